@@ -1,0 +1,127 @@
+// The game's entry point: command line, backend choice, the frame loop.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "game/scenario.h"
+#include "game/session.h"
+#include "platform/backend.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: towerdefence [options]\n"
+    "  --level N          start in the battle of level N\n"
+    "  --seed S           random seed (default 1)\n"
+    "  --headless         no window: fixed frame time, no sound device\n"
+    "  --frames N         stop after N frames\n"
+    "  --screenshot FILE  save the last frame as PNG (with --frames, else after 2 s)\n"
+    "  --data-dir DIR     where saved progress lives\n"
+    "  --scenario FILE    run a scenario script headless and print its JSON line\n"
+    "  --help             this text\n";
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::cerr << "towerdefence: " << problem << "\n";
+  std::cerr << kUsage;
+  return 2;
+}
+
+bool ParseInt(const std::string& s, long minValue, long& out) {
+  try {
+    size_t used = 0;
+    long v = std::stol(s, &used);
+    if (used != s.size() || v < minValue) return false;
+    out = v;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  game::SessionOptions opts;
+  bool headless = false;
+  long frames = -1;
+  std::string screenshot, scenario;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    long n = 0;
+    if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (a == "--headless") {
+      headless = true;
+    } else if (a == "--level") {
+      if (!value(v) || !ParseInt(v, 1, n)) return Usage("--level needs a level number from 1");
+      opts.level = static_cast<int>(n);
+    } else if (a == "--seed") {
+      if (!value(v) || !ParseInt(v, 0, n)) return Usage("--seed needs a non-negative integer");
+      opts.seed = static_cast<uint64_t>(n);
+    } else if (a == "--frames") {
+      if (!value(v) || !ParseInt(v, 1, n)) return Usage("--frames needs a positive integer");
+      frames = n;
+    } else if (a == "--screenshot") {
+      if (!value(screenshot) || screenshot.empty()) return Usage("--screenshot needs a file name");
+    } else if (a == "--data-dir") {
+      if (!value(opts.dataDir) || opts.dataDir.empty()) return Usage("--data-dir needs a folder");
+    } else if (a == "--scenario") {
+      if (!value(scenario) || scenario.empty()) return Usage("--scenario needs a file");
+    } else {
+      return Usage("unknown option '" + a + "'");
+    }
+  }
+
+  if (!scenario.empty()) {
+    game::ScenarioResult r = game::RunScenarioFile(scenario);
+    if (!r.ok) {
+      std::cerr << r.error << "\n";
+      return 1;
+    }
+    std::cout << r.json << std::endl;
+    return 0;
+  }
+
+  game::RegisterAllTypes();
+  eng::Assets probe(opts.assetsDir.empty() ? std::string(TD_ASSETS_DIR) : opts.assetsDir);
+  std::unique_ptr<eng::Backend> backend;
+  if (headless) {
+    backend = std::make_unique<eng::HeadlessBackend>();
+    if (!screenshot.empty()) std::cerr << "towerdefence: --screenshot needs a window; ignored with --headless\n";
+  } else {
+    std::string error;
+    eng::SdlOptions so;
+    backend = eng::MakeSdlBackend(probe, so, &error);
+    if (!backend) {
+      std::cerr << "towerdefence: cannot open a window (" << error << ")\n";
+      return 1;
+    }
+  }
+  if (headless && frames < 0) frames = 600;
+  if (!screenshot.empty() && frames < 0) frames = 120;
+
+  game::Session session(opts, *backend);
+  std::string error;
+  if (!session.Start(&error)) {
+    std::cerr << "towerdefence: broken game data: " << error << "\n";
+    return 1;
+  }
+  for (long f = 0; frames < 0 || f < frames; ++f)
+    if (!session.Frame()) break;
+  if (!screenshot.empty() && !headless) {
+    if (!backend->Screenshot(screenshot)) {
+      std::cerr << "towerdefence: could not write " << screenshot << "\n";
+      return 1;
+    }
+    std::cerr << "screenshot: " << screenshot << "\n";
+  }
+  return 0;
+}

@@ -1,0 +1,7 @@
+#include "game/battle_status.h"
+
+namespace game {
+
+BattleStatus ReadBattleStatus(eng::World&) { return {}; }
+
+}  // namespace game

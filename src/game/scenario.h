@@ -1,0 +1,29 @@
+// The scenario runner: the headless game driven by a small text script, one
+// command a line ('#' starts a comment):
+//
+//   seed 7 | store fresh | store FILE | set-key KEY VALUE
+//   level N | scene N
+//   wait SECONDS
+//   tap X Y | tap-on BEHAVIOUR [OBJECT-NAME] [#K]
+//   press X Y | drag X Y | release X Y
+//   run-until won|lost|ended LIMIT-SECONDS
+//
+// It ends by printing one JSON line with the battle's state.
+#pragma once
+#include <string>
+
+namespace game {
+
+struct ScenarioResult {
+  bool ok = false;       // false: the script is malformed or the data broken
+  std::string error;     // "line 3: ..." when !ok
+  std::string json;      // the summary line when ok
+  std::string outcome;   // won, lost or running
+};
+
+// Runs a script's text. `scriptName` names it in error messages.
+ScenarioResult RunScenario(const std::string& text, const std::string& scriptName,
+                           const std::string& assetsDir = "");
+ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir = "");
+
+}  // namespace game

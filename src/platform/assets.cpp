@@ -1,0 +1,700 @@
+#include "platform/assets.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/world.h"
+
+namespace eng {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------- DataNode
+
+namespace {
+const json& J(const void* p) { return *static_cast<const json*>(p); }
+}  // namespace
+
+DataNode::Kind DataNode::kind() const {
+  const json& j = J(impl_);
+  switch (j.type()) {
+    case json::value_t::boolean: return Kind::Bool;
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned: return Kind::Int;
+    case json::value_t::number_float: return Kind::Float;
+    case json::value_t::string: return Kind::String;
+    case json::value_t::array: return Kind::Array;
+    case json::value_t::object: return Kind::Object;
+    default: return Kind::Null;
+  }
+}
+bool DataNode::asBool() const { return J(impl_).get<bool>(); }
+long long DataNode::asInt() const { return J(impl_).get<long long>(); }
+double DataNode::asNumber() const { return J(impl_).get<double>(); }
+std::string DataNode::asString() const { return J(impl_).get<std::string>(); }
+size_t DataNode::size() const { return J(impl_).size(); }
+DataNode DataNode::at(size_t i) const { return DataNode(&J(impl_)[i]); }
+bool DataNode::has(std::string_view key) const { return J(impl_).is_object() && J(impl_).contains(key); }
+DataNode DataNode::get(std::string_view key) const { return DataNode(&J(impl_).at(std::string(key))); }
+std::vector<std::string> DataNode::keys() const {
+  std::vector<std::string> out;
+  if (J(impl_).is_object())
+    for (auto& [k, v] : J(impl_).items()) out.push_back(k);
+  return out;
+}
+
+const char* KindName(DataNode::Kind k) {
+  switch (k) {
+    case DataNode::Kind::Null: return "null";
+    case DataNode::Kind::Bool: return "a boolean";
+    case DataNode::Kind::Int: return "an integer";
+    case DataNode::Kind::Float: return "a number";
+    case DataNode::Kind::String: return "a string";
+    case DataNode::Kind::Array: return "a list";
+    case DataNode::Kind::Object: return "an object";
+  }
+  return "?";
+}
+
+void ReadFloats(const DataNode& v, LoadContext& ctx, float* out, size_t minN, size_t maxN) {
+  bool ok = v.kind() == DataNode::Kind::Array && v.size() >= minN && v.size() <= maxN;
+  if (ok)
+    for (size_t i = 0; i < v.size(); ++i) ok = ok && v.at(i).isNumber();
+  if (!ok) ctx.Fail("expected a list of " + std::to_string(minN) + (minN == maxN ? "" : " or " + std::to_string(maxN)) +
+                    " numbers");
+  for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<float>(v.at(i).asNumber());
+}
+
+void Codec<Color>::read(const DataNode& v, Color& out, LoadContext& ctx) {
+  if (v.kind() == DataNode::Kind::String) {
+    std::string s = v.asString();
+    bool ok = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+              std::all_of(s.begin() + 1, s.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    if (!ok) ctx.Fail("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+    auto byte = [&](int i) { return std::stoi(s.substr(1 + 2 * i, 2), nullptr, 16) / 255.f; };
+    out = {byte(0), byte(1), byte(2), s.size() == 9 ? byte(3) : 1.f};
+    return;
+  }
+  float f[4] = {1, 1, 1, 1};
+  ReadFloats(v, ctx, f, 3, 4);
+  out = {f[0], f[1], f[2], f[3]};
+}
+
+void ReadRecordFields(const TypeInfo& info, void* self, const DataNode& v, LoadContext& ctx) {
+  ExpectKind(v, ctx, v.kind() == DataNode::Kind::Object, "an object");
+  for (auto& key : v.keys()) {
+    const FieldInfo* f = info.findField(key);
+    if (!f) ctx.Fail("unknown field '" + key + "' of " + info.name);
+    FieldScope s(ctx, key);
+    f->read(self, v.get(key), ctx);
+  }
+}
+
+TypeRegistry& TypeRegistry::get() {
+  static TypeRegistry r;
+  return r;
+}
+
+// ---------------------------------------------------------------- loading
+
+namespace {
+
+std::string LineColumn(const std::string& text, size_t byte) {
+  size_t line = 1, col = 1;
+  for (size_t i = 0; i < byte && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+}  // namespace
+
+struct Assets::Impl {
+  std::map<std::string, std::unique_ptr<json>> files;  // by file path
+  std::set<std::string> checked;                       // templates fully checked
+  std::set<std::string> checking;
+  std::map<std::string, std::unique_ptr<AnimController>> anims;
+  std::vector<std::string> scenes;
+  bool scenesLoaded = false;
+  World* world = nullptr;
+};
+
+namespace {
+
+// One file being built into objects.
+class BuildContext : public LoadContext {
+ public:
+  BuildContext(Assets& a, Assets::Impl& impl, World& w, std::string file) : assets_(a), impl_(impl), world_(w), file_(std::move(file)) {}
+
+  [[noreturn]] void Fail(const std::string& what) override {
+    std::string where;
+    for (auto& f : fields_) {
+      if (!where.empty() && f[0] != '[') where += '.';
+      where += f;
+    }
+    throw LoadError(file_ + ": " + (where.empty() ? "" : where + ": ") + what);
+  }
+  void PushField(const std::string& name) override { fields_.push_back(name); }
+  void PopField() override { fields_.pop_back(); }
+  void DeferObjectRef(const std::string& path, std::function<void(GameObject*)> set) override {
+    refs_.push_back({path, std::move(set), fields_});
+  }
+  void CheckTemplate(const std::string& path) override {
+    if (!Assets::IsSafePath(path)) Fail("template path '" + path + "' is not a path inside assets/templates");
+    if (!assets_.TemplateExists(path)) Fail("missing template '" + path + "'");
+    try {
+      assets_.CheckTemplate(world_, path);
+    } catch (const LoadError& e) {
+      Fail(std::string("template '") + path + "' does not load: " + e.what());
+    }
+  }
+  void CheckSprite(const std::string& name) override {
+    if (!assets_.SpriteExists(name)) Fail("missing sprite '" + name + "'");
+  }
+  void CheckClip(const std::string& name) override {
+    if (!assets_.ClipExists(name)) Fail("missing sound clip '" + name + "'");
+  }
+  void CheckAnimation(const std::string& name) override {
+    try {
+      assets_.Animation(name);
+    } catch (const LoadError& e) {
+      Fail(std::string("animation '") + name + "' does not load: " + e.what());
+    }
+  }
+  bool HasMethod(const GameObject* obj, const std::string& method) override {
+    for (auto& c : obj->components())
+      if (c->type().findMethod(method)) return true;
+    return false;
+  }
+
+  // Builds one object tree from data; `parent` may be null.
+  GameObject* Build(const json& node, GameObject* parent) {
+    if (!node.is_object()) Fail("expected an object");
+    if (node.contains("template")) return BuildEmbedded(node, parent);
+    static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                               "components", "children", "comment"};
+    for (auto& [k, v] : node.items())
+      if (!keys.count(k)) Fail("unknown object key '" + k + "'");
+    GameObject* o = world_.NewDetachedObject(node.value("name", std::string("Object")));
+    built_.push_back(o);
+    if (parent) o->SetParent(parent, false);
+    ReadObjectKeys(node, o);
+    if (node.contains("components")) {
+      FieldScope s(*this, "components");
+      const json& comps = node["components"];
+      if (!comps.is_array()) Fail("expected a list");
+      for (size_t i = 0; i < comps.size(); ++i) BuildComponent(comps[i], o, i);
+    }
+    if (node.contains("children")) {
+      FieldScope s(*this, o->name + ".children");
+      const json& ch = node["children"];
+      if (!ch.is_array()) Fail("expected a list");
+      for (size_t i = 0; i < ch.size(); ++i) {
+        FieldScope s2(*this, "[" + std::to_string(i) + "]");
+        Build(ch[i], o);
+      }
+    }
+    return o;
+  }
+
+  void ReadObjectKeys(const json& node, GameObject* o) {
+    if (node.contains("name")) {
+      FieldScope s(*this, "name");
+      Codec<std::string>::read(DataNode(&node["name"]), o->name, *this);
+    }
+    if (node.contains("tag")) {
+      FieldScope s(*this, "tag");
+      Codec<std::string>::read(DataNode(&node["tag"]), o->tag, *this);
+    }
+    if (node.contains("layer")) {
+      FieldScope s(*this, "layer");
+      Codec<int>::read(DataNode(&node["layer"]), o->layer, *this);
+    }
+    if (node.contains("active")) {
+      FieldScope s(*this, "active");
+      bool a = true;
+      Codec<bool>::read(DataNode(&node["active"]), a, *this);
+      o->SetActive(a);
+    }
+    if (node.contains("position")) {
+      FieldScope s(*this, "position");
+      Vec3 p;
+      Codec<Vec3>::read(DataNode(&node["position"]), p, *this);
+      o->setLocalPosition(p);
+    }
+    if (node.contains("rotation")) {
+      FieldScope s(*this, "rotation");
+      float r = 0;
+      Codec<float>::read(DataNode(&node["rotation"]), r, *this);
+      o->setLocalRotation(r);
+    }
+    if (node.contains("scale")) {
+      FieldScope s(*this, "scale");
+      Vec3 sc{1, 1, 1};
+      const json& j = node["scale"];
+      if (j.is_number())
+        sc = {j.get<float>(), j.get<float>(), 1};
+      else
+        Codec<Vec3>::read(DataNode(&j), sc, *this);
+      if (j.is_array() && j.size() == 2) sc.z = 1;
+      o->setLocalScale(sc);
+    }
+  }
+
+  void BuildComponent(const json& cj, GameObject* o, size_t index) {
+    FieldScope s(*this, "[" + std::to_string(index) + "]");
+    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) Fail("a component needs a \"type\"");
+    std::string typeName = cj["type"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::get().find(typeName);
+    if (!info || !info->make) Fail("unknown component '" + typeName + "'");
+    FieldScope s2(*this, "(" + typeName + ")");
+    std::unique_ptr<Component> c = info->make();
+    ReadFields(*info, c.get(), cj, {"type"});
+    o->AddComponentRaw(std::move(c));
+  }
+
+  void ReadFields(const TypeInfo& info, Component* c, const json& cj, std::set<std::string> skip) {
+    void* self = info.self(c);
+    for (auto& [k, v] : cj.items()) {
+      if (skip.count(k)) continue;
+      const FieldInfo* f = info.findField(k);
+      if (!f) Fail("unknown field '" + k + "' of " + info.name);
+      FieldScope fs(*this, k);
+      f->read(self, DataNode(&v), *this);
+    }
+  }
+
+  GameObject* BuildEmbedded(const json& node, GameObject* parent) {
+    static const std::set<std::string> keys = {"template", "name", "tag", "layer", "active", "position",
+                                               "rotation", "scale", "overrides", "comment"};
+    for (auto& [k, v] : node.items())
+      if (!keys.count(k)) Fail("unknown key '" + k + "' of an embedded template");
+    std::string path;
+    {
+      FieldScope s(*this, "template");
+      Codec<std::string>::read(DataNode(&node["template"]), path, *this);
+      if (!Assets::IsSafePath(path)) Fail("template path '" + path + "' is not a path inside assets/templates");
+      if (!assets_.TemplateExists(path)) Fail("missing template '" + path + "'");
+    }
+    GameObject* o;
+    try {
+      o = assets_.BuildTemplate(world_, path);
+    } catch (const LoadError& e) {
+      FieldScope s(*this, "template");
+      Fail(std::string("template '") + path + "' does not load: " + e.what());
+    }
+    built_.push_back(o);
+    if (parent) o->SetParent(parent, false);
+    ReadObjectKeys(node, o);
+    if (node.contains("overrides")) {
+      FieldScope s(*this, "overrides");
+      const json& ov = node["overrides"];
+      if (!ov.is_object()) Fail("expected an object of component type to fields");
+      for (auto& [typeName, fields] : ov.items()) {
+        FieldScope s2(*this, typeName);
+        Component* target = nullptr;
+        for (auto& c : o->components())
+          if (c->type().name == typeName) {
+            target = c.get();
+            break;
+          }
+        if (!target) Fail("the embedded template has no " + typeName + " on its root");
+        if (!fields.is_object()) Fail("expected an object of fields");
+        ReadFields(target->type(), target, fields, {});
+      }
+    }
+    return o;
+  }
+
+  // Resolves deferred references against `roots` (templates: one root,
+  // paths start below it; scenes: the first name is a root's).
+  void Resolve(const std::vector<GameObject*>& roots, bool sceneMode) {
+    for (auto& r : refs_) {
+      auto saved = fields_;
+      fields_ = r.fields;
+      GameObject* target = nullptr;
+      if (!sceneMode) {
+        target = roots[0]->FindChild(r.path);
+      } else {
+        std::string_view p = r.path;
+        size_t slash = p.find('/');
+        std::string_view first = p.substr(0, slash);
+        for (auto* root : roots)
+          if (root->name == first) {
+            target = slash == std::string_view::npos ? root : root->FindChild(p.substr(slash + 1));
+            if (target) break;
+          }
+      }
+      if (!target) Fail("dangling reference '" + r.path + "': no such object");
+      r.set(target);
+      fields_ = saved;
+    }
+    refs_.clear();
+  }
+
+  void ValidateAll(GameObject* o) {
+    for (auto& c : o->components()) {
+      FieldScope s(*this, o->name + "(" + c->type().name + ")");
+      c->Validate(*this);
+    }
+    for (auto* ch : o->children()) ValidateAll(ch);
+  }
+
+  void DiscardAll() {
+    // Children were parented; discarding roots frees everything.
+    for (auto* o : built_)
+      if (!o->parent() && world_.IsAlive(o->key())) world_.DiscardDetached(o);
+    built_.clear();
+  }
+  const std::vector<GameObject*>& built() const { return built_; }
+
+ private:
+  struct PendingRef {
+    std::string path;
+    std::function<void(GameObject*)> set;
+    std::vector<std::string> fields;
+  };
+  Assets& assets_;
+  Assets::Impl& impl_;
+  World& world_;
+  std::string file_;
+  std::vector<std::string> fields_;
+  std::vector<PendingRef> refs_;
+  std::vector<GameObject*> built_;
+};
+
+}  // namespace
+
+Assets::Assets(std::string root) : root_(std::move(root)), impl_(std::make_unique<Impl>()) {}
+Assets::~Assets() = default;
+
+bool Assets::IsSafePath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+  for (char c : path)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '/' || c == ' ')) return false;
+  // no empty, "." or ".." segments (dots are refused above, so only empties remain)
+  return path.find("//") == std::string_view::npos;
+}
+
+static std::string TemplateFile(const std::string& root, std::string_view path) {
+  return root + "/templates/" + std::string(path) + ".json";
+}
+
+bool Assets::TemplateExists(std::string_view path) const {
+  return IsSafePath(path) && fs::is_regular_file(TemplateFile(root_, path));
+}
+
+namespace {
+const json& LoadJsonFile(Assets::Impl& impl, const std::string& file, const std::string& shown) {
+  auto it = impl.files.find(file);
+  if (it != impl.files.end()) return *it->second;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw LoadError(shown + ": cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  std::string text = ss.str();
+  auto j = std::make_unique<json>();
+  try {
+    *j = json::parse(text);
+  } catch (const json::parse_error& e) {
+    std::string what = e.what();
+    size_t colon = what.find("syntax error");
+    throw LoadError(shown + ": malformed JSON at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " +
+                    (colon != std::string::npos ? what.substr(colon) : what));
+  }
+  const json& ref = *j;
+  impl.files[file] = std::move(j);
+  return ref;
+}
+}  // namespace
+
+std::string Assets::TemplateName(std::string_view path) {
+  if (!TemplateExists(path)) return "";
+  const json& j = LoadJsonFile(*impl_, TemplateFile(root_, path), "assets/templates/" + std::string(path) + ".json");
+  if (j.is_object() && j.contains("name") && j["name"].is_string()) return j["name"].get<std::string>();
+  if (j.is_object() && j.contains("template") && j["template"].is_string()) return TemplateName(j["template"].get<std::string>());
+  return "Object";
+}
+
+GameObject* Assets::BuildTemplate(World& world, std::string_view path) {
+  if (!TemplateExists(path)) return nullptr;
+  std::string shown = "assets/templates/" + std::string(path) + ".json";
+  const json& j = LoadJsonFile(*impl_, TemplateFile(root_, path), shown);
+  BuildContext ctx(*this, *impl_, world, shown);
+  GameObject* root = nullptr;
+  try {
+    root = ctx.Build(j, nullptr);
+    ctx.Resolve({root}, false);
+    ctx.ValidateAll(root);
+  } catch (...) {
+    ctx.DiscardAll();
+    throw;
+  }
+  return root;
+}
+
+void Assets::CheckTemplate(World& world, const std::string& path) {
+  if (impl_->checked.count(path) || impl_->checking.count(path)) return;
+  impl_->checking.insert(path);
+  try {
+    GameObject* o = BuildTemplate(world, path);
+    if (o) world.DiscardDetached(o);
+  } catch (...) {
+    impl_->checking.erase(path);
+    throw;
+  }
+  impl_->checking.erase(path);
+  impl_->checked.insert(path);
+}
+
+namespace {
+void LoadSceneList(Assets::Impl& impl, const std::string& root) {
+  if (impl.scenesLoaded) return;
+  const json& j = LoadJsonFile(impl, root + "/scenes/build.json", "assets/scenes/build.json");
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    throw LoadError("assets/scenes/build.json: scenes: expected a list of scene names");
+  for (auto& s : j["scenes"]) {
+    if (!s.is_string()) throw LoadError("assets/scenes/build.json: scenes: expected a list of scene names");
+    impl.scenes.push_back(s.get<std::string>());
+  }
+  impl.scenesLoaded = true;
+}
+}  // namespace
+
+int Assets::sceneCount() {
+  LoadSceneList(*impl_, root_);
+  return static_cast<int>(impl_->scenes.size());
+}
+
+std::string Assets::sceneName(int buildIndex) {
+  LoadSceneList(*impl_, root_);
+  if (buildIndex < 0 || buildIndex >= int(impl_->scenes.size())) return "";
+  return impl_->scenes[buildIndex];
+}
+
+int Assets::sceneIndex(std::string_view name) {
+  LoadSceneList(*impl_, root_);
+  for (size_t i = 0; i < impl_->scenes.size(); ++i)
+    if (impl_->scenes[i] == name) return static_cast<int>(i);
+  return -1;
+}
+
+std::vector<GameObject*> Assets::BuildScene(World& world, int buildIndex) {
+  std::string name = sceneName(buildIndex);
+  if (name.empty()) throw LoadError("assets/scenes/build.json: no scene with build index " + std::to_string(buildIndex));
+  std::string shown = "assets/scenes/" + name + ".json";
+  const json& j = LoadJsonFile(*impl_, root_ + "/scenes/" + name + ".json", shown);
+  BuildContext ctx(*this, *impl_, world, shown);
+  std::vector<GameObject*> roots;
+  try {
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+      ctx.Fail("expected { \"objects\": [ ... ] }");
+    FieldScope s(ctx, "objects");
+    for (size_t i = 0; i < j["objects"].size(); ++i) {
+      FieldScope s2(ctx, "[" + std::to_string(i) + "]");
+      roots.push_back(ctx.Build(j["objects"][i], nullptr));
+    }
+    ctx.Resolve(roots, true);
+    for (auto* r : roots) ctx.ValidateAll(r);
+  } catch (...) {
+    ctx.DiscardAll();
+    throw;
+  }
+  return roots;
+}
+
+// ---------------------------------------------------------------- sprites, clips
+
+bool Assets::SpriteExists(const std::string& name) const { return !SpriteFile(name).empty(); }
+
+std::string Assets::SpriteFile(const std::string& name) const {
+  if (!IsSafePath(name)) return "";
+  for (const char* ext : {".svg", ".png"}) {
+    std::string f = root_ + "/sprites/" + name + ext;
+    if (fs::is_regular_file(f)) return f;
+  }
+  return "";
+}
+
+bool Assets::ClipExists(const std::string& name) const { return !ClipFile(name).empty(); }
+
+std::string Assets::ClipFile(const std::string& name) const {
+  if (!IsSafePath(name)) return "";
+  for (const char* ext : {".wav", ".ogg"}) {
+    std::string f = root_ + "/sounds/" + name + ext;
+    if (fs::is_regular_file(f)) return f;
+  }
+  return "";
+}
+
+// ---------------------------------------------------------------- animations
+
+namespace {
+
+class AnimParser {
+ public:
+  AnimParser(Assets& a, std::string file) : assets_(a), file_(std::move(file)) {}
+  [[noreturn]] void Fail(const std::string& where, const std::string& what) {
+    throw LoadError(file_ + ": " + where + ": " + what);
+  }
+  float Num(const json& j, const std::string& where) {
+    if (!j.is_number()) Fail(where, "expected a number");
+    return j.get<float>();
+  }
+  template <class T, class F>
+  void Keys(const json& tr, const char* key, std::vector<std::pair<float, T>>& out, const std::string& where, F read) {
+    if (!tr.contains(key)) return;
+    const json& list = tr[key];
+    std::string w = where + "." + key;
+    if (!list.is_array()) Fail(w, "expected a list of keys");
+    for (size_t i = 0; i < list.size(); ++i) {
+      const json& k = list[i];
+      std::string wi = w + "[" + std::to_string(i) + "]";
+      if (!k.is_array() || k.size() < 2) Fail(wi, "expected [time, value...]");
+      out.push_back({Num(k[0], wi), read(k, wi)});
+    }
+  }
+
+  std::unique_ptr<AnimController> Parse(const json& j, const std::string& name) {
+    auto c = std::make_unique<AnimController>();
+    c->file = file_;
+    if (!j.is_object()) Fail("(root)", "expected an object");
+    for (auto& [k, v] : j.items())
+      if (k != "clips" && k != "states" && k != "start" && k != "comment") Fail(k, "unknown key");
+    if (!j.contains("clips") || !j["clips"].is_object()) Fail("clips", "expected an object of clips");
+    for (auto& [cname, cj] : j["clips"].items()) c->clips[cname] = ParseClip(cj, "clips." + cname);
+    if (!j.contains("states") || !j["states"].is_array()) Fail("states", "expected a list of states");
+    for (size_t i = 0; i < j["states"].size(); ++i) {
+      const json& sj = j["states"][i];
+      std::string w = "states[" + std::to_string(i) + "]";
+      if (!sj.is_object()) Fail(w, "expected an object");
+      AnimState s;
+      for (auto& [k, v] : sj.items()) {
+        if (k == "name" && v.is_string()) s.name = v;
+        else if (k == "clip" && v.is_string()) s.clip = v;
+        else if (k == "change" && v.is_number_integer()) s.change = v;
+        else if (k == "trigger" && v.is_string()) s.trigger = v;
+        else if (k == "then" && v.is_string()) s.then = v;
+        else Fail(w + "." + k, "unknown key or wrong type");
+      }
+      if (s.name.empty()) Fail(w + ".name", "a state needs a name");
+      if (!c->clips.count(s.clip)) Fail(w + ".clip", "no clip '" + s.clip + "'");
+      c->states.push_back(s);
+    }
+    for (size_t i = 0; i < c->states.size(); ++i)
+      if (!c->states[i].then.empty() && !c->findState(c->states[i].then))
+        Fail("states[" + std::to_string(i) + "].then", "no state '" + c->states[i].then + "'");
+    if (c->states.empty()) Fail("states", "needs at least one state");
+    c->start = j.value("start", c->states[0].name);
+    if (!c->findState(c->start)) Fail("start", "no state '" + c->start + "'");
+    (void)name;
+    return c;
+  }
+
+  AnimClip ParseClip(const json& cj, const std::string& where) {
+    AnimClip clip;
+    if (!cj.is_object()) Fail(where, "expected an object");
+    for (auto& [k, v] : cj.items())
+      if (k != "length" && k != "loop" && k != "tracks" && k != "events") Fail(where + "." + k, "unknown key");
+    if (cj.contains("length")) clip.length = Num(cj["length"], where + ".length");
+    if (clip.length <= 0) Fail(where + ".length", "must be above 0");
+    if (cj.contains("loop")) {
+      if (!cj["loop"].is_boolean()) Fail(where + ".loop", "expected true or false");
+      clip.loop = cj["loop"];
+    }
+    if (cj.contains("tracks")) {
+      if (!cj["tracks"].is_array()) Fail(where + ".tracks", "expected a list");
+      for (size_t i = 0; i < cj["tracks"].size(); ++i) {
+        const json& tj = cj["tracks"][i];
+        std::string w = where + ".tracks[" + std::to_string(i) + "]";
+        if (!tj.is_object()) Fail(w, "expected an object");
+        for (auto& [k, v] : tj.items())
+          if (k != "target" && k != "sprites" && k != "offset" && k != "rotation" && k != "scale" && k != "alpha")
+            Fail(w + "." + k, "unknown key");
+        AnimTrack t;
+        if (tj.contains("target")) {
+          if (!tj["target"].is_string()) Fail(w + ".target", "expected a string");
+          t.target = tj["target"];
+        }
+        Keys(tj, "sprites", t.sprites, w, [&](const json& k, const std::string& wi) {
+          if (!k[1].is_string()) Fail(wi, "expected [time, sprite name]");
+          std::string s = k[1];
+          if (!assets_.SpriteExists(s)) Fail(wi, "missing sprite '" + s + "'");
+          return s;
+        });
+        Keys(tj, "offset", t.offset, w, [&](const json& k, const std::string& wi) {
+          if (k.size() != 3) Fail(wi, "expected [time, x, y]");
+          return Vec2{Num(k[1], wi), Num(k[2], wi)};
+        });
+        Keys(tj, "scale", t.scale, w, [&](const json& k, const std::string& wi) {
+          if (k.size() != 3) Fail(wi, "expected [time, x, y]");
+          return Vec2{Num(k[1], wi), Num(k[2], wi)};
+        });
+        Keys(tj, "rotation", t.rotation, w, [&](const json& k, const std::string& wi) { return Num(k[1], wi); });
+        Keys(tj, "alpha", t.alpha, w, [&](const json& k, const std::string& wi) { return Num(k[1], wi); });
+        clip.tracks.push_back(std::move(t));
+      }
+    }
+    if (cj.contains("events")) {
+      std::vector<std::pair<float, std::string>> ev;
+      Keys(cj, "events", ev, where, [&](const json& k, const std::string& wi) {
+        if (!k[1].is_string()) Fail(wi, "expected [time, method name]");
+        return k[1].get<std::string>();
+      });
+      std::stable_sort(ev.begin(), ev.end(), [](auto& a, auto& b) { return a.first < b.first; });
+      clip.events = ev;
+    }
+    return clip;
+  }
+
+ private:
+  Assets& assets_;
+  std::string file_;
+};
+
+}  // namespace
+
+const AnimController& Assets::Animation(const std::string& name) {
+  auto it = impl_->anims.find(name);
+  if (it != impl_->anims.end()) return *it->second;
+  std::string shown = "assets/animations/" + name + ".json";
+  if (!IsSafePath(name) || !fs::is_regular_file(root_ + "/animations/" + name + ".json"))
+    throw LoadError(shown + ": missing animation '" + name + "'");
+  const json& j = LoadJsonFile(*impl_, root_ + "/animations/" + name + ".json", shown);
+  AnimParser p(*this, shown);
+  auto c = p.Parse(j, name);
+  const AnimController& ref = *c;
+  impl_->anims[name] = std::move(c);
+  return ref;
+}
+
+void Assets::ValidateAll(World& world) {
+  std::vector<std::string> templates, anims;
+  if (fs::is_directory(root_ + "/templates"))
+    for (auto& e : fs::recursive_directory_iterator(root_ + "/templates"))
+      if (e.is_regular_file() && e.path().extension() == ".json") {
+        std::string rel = fs::relative(e.path(), root_ + "/templates").replace_extension("").generic_string();
+        templates.push_back(rel);
+      }
+  std::sort(templates.begin(), templates.end());
+  for (auto& t : templates) CheckTemplate(world, t);
+  if (fs::is_directory(root_ + "/animations"))
+    for (auto& e : fs::directory_iterator(root_ + "/animations"))
+      if (e.is_regular_file() && e.path().extension() == ".json") Animation(e.path().stem().string());
+  if (!fs::is_regular_file(root_ + "/scenes/build.json")) return;
+  for (int i = 0; i < sceneCount(); ++i) {
+    for (auto* o : BuildScene(world, i)) world.DiscardDetached(o);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,165 @@
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio_mixer.h"
+
+namespace eng {
+namespace {
+
+constexpr int kFirstChannels = 32;
+// Past this, a one-shot with no free channel is dropped: that many sounds
+// at once are noise anyway.
+constexpr int kMaxChannels = 256;
+
+class SilentAudioSink : public AudioSink {
+ public:
+  void Play(uint64_t, const std::string&, bool, bool, float) override {}
+  void OneShot(uint64_t, const std::string&, bool, float) override {}
+  void Stop(uint64_t) override {}
+  void SetMute(uint64_t, bool) override {}
+};
+
+int MixVolume(bool muted, float volume) {
+  if (muted) return 0;
+  return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// Channel bookkeeping lives here, on the game thread; SDL_mixer's
+// finished-callback runs on the audio thread, so we ask Mix_Playing instead.
+class MixerAudioSink : public AudioSink {
+ public:
+  explicit MixerAudioSink(std::string dir) : dir_(std::move(dir)) {
+    channels_.resize(Mix_AllocateChannels(kFirstChannels));
+  }
+
+  ~MixerAudioSink() override {
+    Mix_HaltChannel(-1);
+    for (auto& [name, chunk] : chunks_)
+      if (chunk) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+
+  void Play(uint64_t source, const std::string& clip, bool loop, bool muted, float volume) override {
+    int ch = CurrentChannel(source);
+    if (ch < 0) return;
+    Mix_HaltChannel(ch);
+    Start(ch, Chunk(clip), loop, muted, volume);
+  }
+
+  void OneShot(uint64_t source, const std::string& clip, bool muted, float volume) override {
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return;
+    int ch = FreeChannel();
+    if (ch < 0) return;
+    channels_[ch] = {source, false, volume};
+    Start(ch, chunk, false, muted, volume);
+  }
+
+  // Like the current clip, the source's one-shots end with it.
+  void Stop(uint64_t source) override {
+    for (int ch = 0; ch < int(channels_.size()); ++ch) {
+      if (channels_[ch].source != source) continue;
+      Mix_HaltChannel(ch);
+      channels_[ch].dedicated = false;
+    }
+    current_.erase(source);
+  }
+
+  void SetMute(uint64_t source, bool muted) override {
+    for (int ch = 0; ch < int(channels_.size()); ++ch) {
+      const Channel& c = channels_[ch];
+      if (c.source == source && (c.dedicated || Mix_Playing(ch))) Mix_Volume(ch, MixVolume(muted, c.volume));
+    }
+  }
+
+ private:
+  struct Channel {
+    uint64_t source = 0;
+    bool dedicated = false;  // holds the source's current clip
+    float volume = 1;
+  };
+
+  void Start(int ch, Mix_Chunk* chunk, bool loop, bool muted, float volume) {
+    channels_[ch].volume = volume;
+    if (!chunk) return;
+    // Volume first, so a muted clip never sounds for a buffer.
+    Mix_Volume(ch, MixVolume(muted, volume));
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0)
+      std::fprintf(stderr, "Audio: cannot play on channel %d (%s)\n", ch, Mix_GetError());
+  }
+
+  int CurrentChannel(uint64_t source) {
+    auto it = current_.find(source);
+    if (it != current_.end()) return it->second;
+    int ch = FreeChannel();
+    if (ch < 0) return -1;
+    channels_[ch] = {source, true, 1};
+    current_[source] = ch;
+    return ch;
+  }
+
+  int FreeChannel() {
+    for (int ch = 0; ch < int(channels_.size()); ++ch)
+      if (!channels_[ch].dedicated && !Mix_Playing(ch)) return ch;
+    int have = int(channels_.size());
+    if (have >= kMaxChannels) return -1;
+    int now = Mix_AllocateChannels(std::min(have * 2, kMaxChannels));
+    if (now <= have) return -1;
+    channels_.resize(now);
+    return have;
+  }
+
+  // Null for a clip with no usable file; said once per name.
+  Mix_Chunk* Chunk(const std::string& clip) {
+    auto it = chunks_.find(clip);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    std::string why = "no .wav or .ogg file";
+    for (const char* ext : {".wav", ".ogg"}) {
+      std::string path = dir_ + "/" + clip + ext;
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) continue;
+      chunk = Mix_LoadWAV(path.c_str());
+      if (chunk) break;
+      why = path + ": " + Mix_GetError();
+    }
+    if (!chunk) std::fprintf(stderr, "Audio: clip \"%s\" not loaded (%s); it stays silent.\n", clip.c_str(), why.c_str());
+    chunks_[clip] = chunk;
+    return chunk;
+  }
+
+  std::string dir_;
+  std::vector<Channel> channels_;
+  std::unordered_map<uint64_t, int> current_;
+  std::unordered_map<std::string, Mix_Chunk*> chunks_;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioSink> OpenMixerAudio(const std::string& soundsDir, std::string* report) {
+  if (report) report->clear();
+  auto silent = [&](const char* error) -> std::unique_ptr<AudioSink> {
+    if (report) *report = std::string("Audio: no sound device (") + error + "); playing silently.";
+    return std::make_unique<SilentAudioSink>();
+  };
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return silent(SDL_GetError());
+  Mix_Init(MIX_INIT_OGG);  // WAV needs nothing; a missing OGG decoder shows up per clip
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    std::string error = Mix_GetError();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return silent(error.c_str());
+  }
+  return std::make_unique<MixerAudioSink>(soundsDir);
+}
+
+}  // namespace eng

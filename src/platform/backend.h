@@ -1,0 +1,61 @@
+// The frame loop's view of a platform: time, pointer, drawing, audio.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/audio.h"
+#include "platform/input.h"
+
+namespace eng {
+
+class World;
+class Assets;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Starts a frame: fills the real frame time and the pointer. False when
+  // the player closed the window.
+  virtual bool BeginFrame(float& realDt, PointerState& pointer) = 0;
+  virtual void Render(World& world) = 0;
+  // Writes the last rendered frame as PNG. False if not possible.
+  virtual bool Screenshot(const std::string& file) = 0;
+  virtual AudioSink& audio() = 0;
+};
+
+// Fixed frame time, no window; pointer input comes from the caller.
+class HeadlessBackend : public Backend {
+ public:
+  explicit HeadlessBackend(float frameTime = 1.f / 60.f) : frameTime_(frameTime) {}
+  bool BeginFrame(float& realDt, PointerState& pointer) override {
+    realDt = frameTime_;
+    pointer = next_;
+    next_.pressed = next_.released = false;
+    return true;
+  }
+  void Render(World&) override {}
+  bool Screenshot(const std::string&) override { return false; }
+  AudioSink& audio() override { return sink_; }
+  // Pointer for the next frame.
+  void QueuePointer(const PointerState& p) { next_ = p; }
+  RecordingAudioSink& recorder() { return sink_; }
+
+ private:
+  float frameTime_;
+  PointerState next_;
+  RecordingAudioSink sink_;
+};
+
+struct SdlOptions {
+  int width = 1280;
+  int height = 720;
+  bool hidden = false;
+  std::string title = "Tower Defence";
+};
+
+// Window, renderer (accelerated, else software), SVG sprites rasterised at
+// the size the screen needs, TTF text, SDL2_mixer audio (silence, reported
+// once, when no device opens). Null with `error` filled if SDL cannot start.
+std::unique_ptr<Backend> MakeSdlBackend(Assets& assets, const SdlOptions& opts, std::string* error);
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+// Pointer input: mouse and touch as one pointer, sampled once a frame.
+#pragma once
+#include "platform/math.h"
+
+namespace eng {
+
+struct PointerState {
+  bool pressed = false;   // went down this frame
+  bool held = false;
+  bool released = false;  // went up this frame
+  Vec2 view;              // position in view coordinates, (0,0) bottom-left, (1,1) top-right
+};
+
+class Input {
+ public:
+  static bool GetMouseButtonDown() { return state_.pressed; }
+  static bool GetMouseButton() { return state_.held; }
+  static bool GetMouseButtonUp() { return state_.released; }
+  static Vec2 viewPosition() { return state_.view; }
+  // The pointer in world coordinates, through the main camera.
+  static Vec2 worldPosition();
+  static void Set(const PointerState& s) { state_ = s; }
+  static const PointerState& state() { return state_; }
+
+ private:
+  static inline PointerState state_{};
+};
+
+}  // namespace eng

@@ -1,0 +1,786 @@
+// The windowed backend: SDL2 renderer, SVG/PNG sprites through SDL2_image,
+// text through SDL2_ttf, audio through the mixer sink.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <set>
+#include <sstream>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/assets.h"
+#include "platform/audio_mixer.h"
+#include "platform/backend.h"
+#include "platform/drawing.h"
+#include "platform/world.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kMaxRaster = 2048;
+constexpr float kDefaultAspect = 16.f / 9.f;
+constexpr float kPi = 3.14159265358979f;
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+void LogOnce(const std::string& msg) {
+  static std::set<std::string> seen;
+  if (seen.insert(msg).second) std::fprintf(stderr, "%s\n", msg.c_str());
+}
+
+// Rounded up to the next power of 1.25, so nearby sizes share one raster
+// and a small resize does not rasterise again.
+int SizeBucket(float px) {
+  px = std::clamp(px, 1.f, static_cast<float>(kMaxRaster));
+  float steps = std::ceil(std::log(px) / std::log(1.25f) - 1e-3f);
+  return std::min(kMaxRaster, static_cast<int>(std::ceil(std::pow(1.25f, steps))));
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+void Tint(SDL_Texture* tex, const Color& c, float alpha) {
+  SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(tex, Byte(c.a * alpha));
+}
+
+class SilentAudio : public AudioSink {
+ public:
+  void Play(uint64_t, const std::string&, bool, bool, float) override {}
+  void OneShot(uint64_t, const std::string&, bool, float) override {}
+  void Stop(uint64_t) override {}
+  void SetMute(uint64_t, bool) override {}
+};
+
+// ---------------------------------------------------------------- sprites
+
+class SpriteCache {
+ public:
+  SpriteCache(SDL_Renderer* r, Assets& a) : r_(r), assets_(a) {}
+  ~SpriteCache() { Clear(); }
+
+  // A texture good for drawing `name` at w x h pixels; null if the sprite
+  // cannot be drawn (said once).
+  SDL_Texture* Get(const std::string& name, float w, float h, long frame) {
+    Source& s = SourceFor(name);
+    if (!s.ok) return nullptr;
+    int width = s.svg ? RasterWidth(s, w, h) : 0;
+    std::string key = s.svg ? name + "#" + std::to_string(width) : name;
+    if (auto it = rasters_.find(key); it != rasters_.end()) {
+      it->second.used = frame;
+      return it->second.tex;
+    }
+    SDL_Surface* surf = s.svg ? Rasterise(s, width) : IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1);
+    if (surf && s.svg && s.aspect == 0) {
+      // First raster of this file: now its shape is known, check the width
+      // covers the height too.
+      s.aspect = float(surf->w) / float(std::max(1, surf->h));
+      int better = RasterWidth(s, w, h);
+      if (better != width) {
+        SDL_FreeSurface(surf);
+        width = better;
+        key = name + "#" + std::to_string(width);
+        surf = Rasterise(s, width);
+      }
+    }
+    if (!surf || surf->w <= 0 || surf->h <= 0) {
+      LogOnce("sprite '" + name + "' cannot be drawn: " + IMG_GetError());
+      if (surf) SDL_FreeSurface(surf);
+      s.ok = false;
+      return nullptr;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surf);
+    SDL_FreeSurface(surf);
+    if (!tex) {
+      LogOnce("sprite '" + name + "': no texture: " + SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    rasters_[key] = {tex, frame};
+    return tex;
+  }
+
+  // Drops rasters not drawn for a while (old window sizes, gone objects).
+  void Sweep(long frame) {
+    if (frame % 300 != 0) return;
+    for (auto it = rasters_.begin(); it != rasters_.end();) {
+      if (it->second.used < frame - 300) {
+        SDL_DestroyTexture(it->second.tex);
+        it = rasters_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void Clear() {
+    for (auto& [k, r] : rasters_) SDL_DestroyTexture(r.tex);
+    rasters_.clear();
+  }
+
+ private:
+  struct Source {
+    bool ok = false;
+    bool svg = false;
+    std::string bytes;
+    float aspect = 0;  // width / height once rasterised
+  };
+  struct Raster {
+    SDL_Texture* tex;
+    long used;
+  };
+
+  Source& SourceFor(const std::string& name) {
+    auto [it, fresh] = sources_.try_emplace(name);
+    Source& s = it->second;
+    if (!fresh) return s;
+    std::string file = assets_.SpriteFile(name);
+    if (file.empty()) {
+      LogOnce("sprite '" + name + "' is missing");
+      return s;
+    }
+    if (!ReadWholeFile(file, s.bytes)) {
+      LogOnce("sprite '" + name + "': cannot read " + file);
+      return s;
+    }
+    s.svg = std::filesystem::path(file).extension() != ".png";
+    s.ok = true;
+    return s;
+  }
+
+  // SDL_image fits an SVG inside the asked size keeping its shape, so ask
+  // by width, wide enough that the height is covered as well.
+  static int RasterWidth(const Source& s, float w, float h) {
+    if (s.aspect <= 0) return SizeBucket(std::max(w, h));
+    int width = SizeBucket(std::max(w, h * s.aspect));
+    int capped = static_cast<int>(kMaxRaster * std::min(1.f, s.aspect));
+    return std::max(1, std::min(width, capped));
+  }
+
+  SDL_Surface* Rasterise(const Source& s, int width) {
+    SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
+    SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, width, 0);
+    SDL_RWclose(rw);
+    return surf;
+  }
+
+  SDL_Renderer* r_;
+  Assets& assets_;
+  std::unordered_map<std::string, Source> sources_;
+  std::unordered_map<std::string, Raster> rasters_;
+};
+
+// ---------------------------------------------------------------- text
+
+std::string FindFontFile(bool bold) {
+  std::string path;
+  if (FcConfig* cfg = FcInitLoadConfigAndFonts()) {
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:bold" : "DejaVu Sans"));
+    if (pat) {
+      FcConfigSubstitute(cfg, pat, FcMatchPattern);
+      FcDefaultSubstitute(pat);
+      FcResult res;
+      if (FcPattern* match = FcFontMatch(cfg, pat, &res)) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
+          path = reinterpret_cast<const char*>(file);
+        FcPatternDestroy(match);
+      }
+      FcPatternDestroy(pat);
+    }
+    FcConfigDestroy(cfg);
+  }
+  if (path.empty() || !std::filesystem::is_regular_file(path)) {
+    const char* bolded = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    path = bold && std::filesystem::is_regular_file(bolded) ? bolded
+                                                            : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  }
+  return path;
+}
+
+class TextCache {
+ public:
+  ~TextCache() {
+    Clear();
+    CloseFonts();
+  }
+
+  struct Rendered {
+    SDL_Texture* tex = nullptr;
+    int w = 0, h = 0;
+  };
+
+  // `px` is the line height in pixels.
+  Rendered Get(SDL_Renderer* r, const Text& t, int px) {
+    SDL_Color fg{Byte(t.color.r), Byte(t.color.g), Byte(t.color.b), 255};
+    std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' + std::to_string(fg.r) + ',' +
+                      std::to_string(fg.g) + ',' + std::to_string(fg.b) + (t.bold ? "b" : "") +
+                      (t.outline ? "o" : "") + t.align;
+    if (auto it = index_.find(key); it != index_.end()) {
+      lru_.splice(lru_.begin(), lru_, it->second);
+      return it->second->second;
+    }
+    Rendered out = Render(r, t, px, fg);
+    if (!out.tex) return out;
+    lru_.emplace_front(key, out);
+    index_[key] = lru_.begin();
+    if (lru_.size() > kCapacity) {
+      SDL_DestroyTexture(lru_.back().second.tex);
+      index_.erase(lru_.back().first);
+      lru_.pop_back();
+    }
+    return out;
+  }
+
+  void Clear() {
+    for (auto& [k, v] : lru_) SDL_DestroyTexture(v.tex);
+    lru_.clear();
+    index_.clear();
+  }
+
+ private:
+  static constexpr size_t kCapacity = 256;
+
+  TTF_Font* Font(bool bold, int px) {
+    int key = px * 2 + (bold ? 1 : 0);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (fonts_.size() > 32) CloseFonts();  // many window sizes seen; start over
+    std::string& file = bold ? boldFile_ : regularFile_;
+    if (file.empty()) file = FindFontFile(bold);
+    TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+    if (!f) {
+      LogOnce("font " + file + " cannot be opened: " + TTF_GetError());
+    } else if (int h = TTF_FontHeight(f); h > 0 && h != px) {
+      // Point size is not line height; scale so a line is px tall.
+      TTF_SetFontSize(f, std::max(1, static_cast<int>(std::lround(float(px) * px / h))));
+    }
+    fonts_[key] = f;
+    return f;
+  }
+
+  void CloseFonts() {
+    for (auto& [k, f] : fonts_)
+      if (f) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+
+  Rendered Render(SDL_Renderer* r, const Text& t, int px, SDL_Color fg) {
+    TTF_Font* f = Font(t.bold, px);
+    if (!f) return {};
+    TTF_SetFontWrappedAlign(f, t.align == "left"    ? TTF_WRAPPED_ALIGN_LEFT
+                               : t.align == "right" ? TTF_WRAPPED_ALIGN_RIGHT
+                                                    : TTF_WRAPPED_ALIGN_CENTER);
+    bool multiLine = t.text.find('\n') != std::string::npos;
+    auto draw = [&](SDL_Color c) {
+      return multiLine ? TTF_RenderUTF8_Blended_Wrapped(f, t.text.c_str(), c, 0)
+                       : TTF_RenderUTF8_Blended(f, t.text.c_str(), c);
+    };
+    SDL_Surface* surf = draw(fg);
+    if (surf && t.outline) {
+      constexpr int kOutline = 2;
+      TTF_SetFontOutline(f, kOutline);
+      SDL_Surface* back = draw(SDL_Color{20, 20, 24, 255});
+      TTF_SetFontOutline(f, 0);
+      if (back) {
+        SDL_SetSurfaceBlendMode(surf, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{kOutline, kOutline, surf->w, surf->h};
+        SDL_BlitSurface(surf, nullptr, back, &at);
+        SDL_FreeSurface(surf);
+        surf = back;
+      }
+    }
+    if (!surf) {
+      LogOnce(std::string("text cannot be drawn: ") + TTF_GetError());
+      return {};
+    }
+    Rendered out{SDL_CreateTextureFromSurface(r, surf), surf->w, surf->h};
+    SDL_FreeSurface(surf);
+    if (out.tex) SDL_SetTextureBlendMode(out.tex, SDL_BLENDMODE_BLEND);
+    return out;
+  }
+
+  std::string regularFile_, boldFile_;
+  std::unordered_map<int, TTF_Font*> fonts_;
+  std::list<std::pair<std::string, Rendered>> lru_;
+  std::unordered_map<std::string, std::list<std::pair<std::string, Rendered>>::iterator> index_;
+};
+
+// ---------------------------------------------------------------- backend
+
+class SdlBackend final : public Backend {
+ public:
+  explicit SdlBackend(Assets& a) : assets_(a) {}
+  ~SdlBackend() override;
+  bool Init(const SdlOptions& opts, std::string& error);
+
+  bool BeginFrame(float& realDt, PointerState& pointer) override;
+  void Render(World& world) override;
+  bool Screenshot(const std::string& file) override;
+  AudioSink& audio() override { return *audio_; }
+
+ private:
+  // Where things land this frame, in pixels of the letterboxed area.
+  struct Placed {
+    SDL_FPoint centre;
+    float w, h;
+    float angle;  // degrees, clockwise on screen
+  };
+
+  void UpdateBox();
+  Vec2 PixelToView(float x, float y) const;
+  SDL_FPoint UnitsToPixel(Vec2 p, Vec2 origin) const;
+  void PointerDown(float x, float y);
+  void PointerUp(float x, float y);
+  void PointerMove(float x, float y);
+  void DropTextures();
+
+  void DrawSprites(World& world);
+  void DrawSprite(const SpriteRenderer& s);
+  void DrawCanvases(World& world);
+  void DrawWidgets(GameObject* o, const Canvas& cv);
+  Placed Place(const Widget& w, const Canvas& cv) const;
+  void DrawImage(const Image& img, const Canvas& cv);
+  void DrawPie(SDL_Texture* tex, const Placed& at, float fill, const Color& c, float alpha);
+  void DrawText(const Text& t, const Canvas& cv);
+
+  Assets& assets_;
+  bool videoUp_ = false, ttfUp_ = false, imgUp_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;  // the picture is drawn here, so screenshots can read it back
+  int frameW_ = 0, frameH_ = 0;
+  bool vsync_ = false;
+  bool targets_ = false;
+  bool rendered_ = false;
+  long frameNo_ = 0;
+  std::unique_ptr<SpriteCache> sprites_;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<AudioSink> audio_;
+
+  float aspect_ = kDefaultAspect;
+  int outW_ = 0, outH_ = 0;
+  SDL_Rect box_{0, 0, 1, 1};
+  Vec2 camCentre_;
+  float ppu_ = 1;  // pixels per world unit
+
+  Uint64 lastCounter_ = 0;
+  PointerState pointer_;
+  enum class Holder { None, Mouse, Finger } holder_ = Holder::None;
+  SDL_FingerID finger_ = 0;
+};
+
+SdlBackend::~SdlBackend() {
+  audio_.reset();  // before the audio subsystem goes
+  text_.reset();  // fonts close before TTF_Quit
+  sprites_.reset();
+  if (frame_) SDL_DestroyTexture(frame_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (ttfUp_) TTF_Quit();
+  if (imgUp_) IMG_Quit();
+  if (videoUp_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("SDL cannot start: ") + SDL_GetError();
+    return false;
+  }
+  videoUp_ = true;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+  window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
+                             opts.height, flags);
+  if (!window_) {
+    error = std::string("no window: ") + SDL_GetError();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("no renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
+  targets_ = info.flags & SDL_RENDERER_TARGETTEXTURE;
+  imgUp_ = true;
+  IMG_Init(IMG_INIT_PNG);
+  if (TTF_Init() == 0)
+    ttfUp_ = true;
+  else
+    LogOnce(std::string("no text: ") + TTF_GetError());
+  sprites_ = std::make_unique<SpriteCache>(renderer_, assets_);
+  text_ = std::make_unique<TextCache>();
+
+  std::string report;
+  audio_ = OpenMixerAudio(assets_.root() + "/sounds", &report);
+  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  if (!audio_) audio_ = std::make_unique<SilentAudio>();
+  UpdateBox();
+  return true;
+}
+
+// ---- pointer and time
+
+void SdlBackend::UpdateBox() {
+  SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  outW_ = std::max(outW_, 1);
+  outH_ = std::max(outH_, 1);
+  int w = outW_, h = outH_;
+  if (float(w) / float(h) > aspect_)
+    w = std::max(1, static_cast<int>(std::lround(h * aspect_)));
+  else
+    h = std::max(1, static_cast<int>(std::lround(w / aspect_)));
+  box_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
+}
+
+Vec2 SdlBackend::PixelToView(float x, float y) const {
+  return {(x - box_.x) / float(box_.w), 1.f - (y - box_.y) / float(box_.h)};
+}
+
+// Mouse positions are in window points, which differ from renderer pixels
+// on high-density screens.
+SDL_FPoint WindowToPixel(SDL_Window* win, int outW, int outH, float x, float y) {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(win, &ww, &wh);
+  return {x * outW / float(std::max(ww, 1)), y * outH / float(std::max(wh, 1))};
+}
+
+void SdlBackend::PointerDown(float x, float y) {
+  Vec2 v = PixelToView(x, y);
+  if (v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) return;  // on the bars
+  pointer_.pressed = pointer_.held = true;
+  pointer_.view = v;
+}
+
+void SdlBackend::PointerUp(float x, float y) {
+  pointer_.view = PixelToView(x, y);
+  if (!pointer_.held) return;
+  pointer_.held = false;
+  pointer_.released = true;
+}
+
+void SdlBackend::PointerMove(float x, float y) { pointer_.view = PixelToView(x, y); }
+
+void SdlBackend::DropTextures() {
+  sprites_->Clear();
+  text_->Clear();
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = nullptr;
+  frameW_ = frameH_ = 0;
+}
+
+bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
+  Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 now = SDL_GetPerformanceCounter();
+  if (!vsync_ && lastCounter_) {
+    // Without vsync, keep to about 60 frames a second instead of spinning.
+    double spent = double(now - lastCounter_) / double(freq);
+    if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
+    now = SDL_GetPerformanceCounter();
+  }
+  realDt = lastCounter_ ? static_cast<float>(double(now - lastCounter_) / double(freq)) : 1.f / 60.f;
+  lastCounter_ = now;
+
+  UpdateBox();
+  pointer_.pressed = pointer_.released = false;
+  bool open = true;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        open = false;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (holder_ != Holder::None) break;
+        {
+          SDL_FPoint p = WindowToPixel(window_, outW_, outH_, e.button.x, e.button.y);
+          PointerDown(p.x, p.y);
+          if (pointer_.held) holder_ = Holder::Mouse;
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (holder_ == Holder::Mouse) {
+          SDL_FPoint p = WindowToPixel(window_, outW_, outH_, e.button.x, e.button.y);
+          PointerUp(p.x, p.y);
+          holder_ = Holder::None;
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || holder_ == Holder::Finger) break;
+        {
+          SDL_FPoint p = WindowToPixel(window_, outW_, outH_, e.motion.x, e.motion.y);
+          PointerMove(p.x, p.y);
+        }
+        break;
+      case SDL_FINGERDOWN:
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || holder_ != Holder::None) break;
+        PointerDown(e.tfinger.x * outW_, e.tfinger.y * outH_);
+        if (pointer_.held) {
+          holder_ = Holder::Finger;
+          finger_ = e.tfinger.fingerId;
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (holder_ == Holder::Finger && e.tfinger.fingerId == finger_)
+          PointerMove(e.tfinger.x * outW_, e.tfinger.y * outH_);
+        break;
+      case SDL_FINGERUP:
+        if (holder_ == Holder::Finger && e.tfinger.fingerId == finger_) {
+          PointerUp(e.tfinger.x * outW_, e.tfinger.y * outH_);
+          holder_ = Holder::None;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        DropTextures();
+        break;
+      default:
+        break;
+    }
+  }
+  pointer = pointer_;
+  return open;
+}
+
+// ---- drawing
+
+SDL_FPoint SdlBackend::UnitsToPixel(Vec2 p, Vec2 origin) const {
+  return {box_.w * 0.5f + (p.x - origin.x) * ppu_, box_.h * 0.5f - (p.y - origin.y) * ppu_};
+}
+
+void SdlBackend::Render(World& world) {
+  Camera* cam = world.mainCamera();
+  aspect_ = cam && cam->aspect > 0 ? cam->aspect : kDefaultAspect;
+  float halfH = cam && cam->orthographicSize > 0 ? cam->orthographicSize : 5.f;
+  Color bg = cam ? cam->background : Color{0.1f, 0.1f, 0.12f, 1};
+  camCentre_ = cam && cam->gameObject() ? cam->gameObject()->position().xy() : Vec2{};
+  UpdateBox();
+  ppu_ = box_.h / (2 * halfH);
+
+  if (targets_ && (frameW_ != outW_ || frameH_ != outH_)) {
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
+    frameW_ = outW_;
+    frameH_ = outH_;
+    if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+  }
+  SDL_SetRenderTarget(renderer_, frame_);
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, Byte(bg.r * 0.5f), Byte(bg.g * 0.5f), Byte(bg.b * 0.5f), 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderSetViewport(renderer_, &box_);
+  SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
+  SDL_Rect all{0, 0, box_.w, box_.h};
+  SDL_RenderFillRect(renderer_, &all);
+
+  DrawSprites(world);
+  DrawCanvases(world);
+
+  SDL_RenderSetViewport(renderer_, nullptr);
+  if (frame_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+  rendered_ = true;
+  sprites_->Sweep(++frameNo_);
+}
+
+void SdlBackend::DrawSprites(World& world) {
+  std::vector<SpriteRenderer*> list;
+  world.ForEachActive([&](GameObject* o) {
+    for (auto* s : o->GetComponents<SpriteRenderer>())
+      if (s->enabled() && s->shown && !s->sprite.empty()) list.push_back(s);
+  });
+  std::stable_sort(list.begin(), list.end(),
+                   [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
+  for (auto* s : list) DrawSprite(*s);
+}
+
+void SdlBackend::DrawSprite(const SpriteRenderer& s) {
+  GameObject* o = s.gameObject();
+  Vec3 scale = o->lossyScale();
+  float w = std::fabs(s.size.x * scale.x) * ppu_, h = std::fabs(s.size.y * scale.y) * ppu_;
+  if (w < 0.5f || h < 0.5f) return;
+  SDL_FPoint at = UnitsToPixel(o->position().xy(), camCentre_);
+  float reach = w + h;  // covers any turn about any pivot inside the picture
+  if (at.x + reach < 0 || at.x - reach > box_.w || at.y + reach < 0 || at.y - reach > box_.h) return;
+  SDL_Texture* tex = sprites_->Get(s.sprite.name, w, h, frameNo_);
+  if (!tex) return;
+
+  bool flipX = scale.x < 0, flipY = scale.y < 0;
+  // The pivot, measured from the top-left of the picture as drawn.
+  float px = (flipX ? 1 - s.pivot.x : s.pivot.x) * w;
+  float py = (flipY ? s.pivot.y : 1 - s.pivot.y) * h;
+  SDL_FRect dst{at.x - px, at.y - py, w, h};
+  SDL_FPoint centre{px, py};
+  int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+  Tint(tex, s.color, s.animAlpha);
+  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -o->rotation(), &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlBackend::DrawCanvases(World& world) {
+  std::vector<Canvas*> list;
+  world.ForEachActive([&](GameObject* o) {
+    for (auto* c : o->GetComponents<Canvas>())
+      if (c->enabled()) list.push_back(c);
+  });
+  std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->screenSpace != b->screenSpace) return !a->screenSpace;
+    return a->sortingOrder < b->sortingOrder;
+  });
+  for (auto* c : list) DrawWidgets(c->gameObject(), *c);
+}
+
+void SdlBackend::DrawWidgets(GameObject* o, const Canvas& cv) {
+  auto* own = o->GetComponent<Canvas>();
+  if (own && own != &cv) return;  // a nested canvas draws its own widgets
+  for (auto& c : o->components()) {
+    if (!c->enabled()) continue;
+    if (auto* img = dynamic_cast<const Image*>(c.get())) {
+      if (img->shown && !img->sprite.empty()) DrawImage(*img, cv);
+    } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
+      if (!t->text.empty()) DrawText(*t, cv);
+    }
+  }
+  for (auto* ch : o->children())
+    if (ch->activeSelf()) DrawWidgets(ch, cv);
+}
+
+SdlBackend::Placed SdlBackend::Place(const Widget& w, const Canvas& cv) const {
+  GameObject* o = w.gameObject();
+  Vec3 scale = o->lossyScale();
+  float turn = o->rotation() - (cv.screenSpace ? cv.gameObject()->rotation() : 0.f);
+  SDL_FPoint c = UnitsToPixel(w.CanvasPosition(), cv.screenSpace ? Vec2{} : camCentre_);
+  return {c, std::fabs(w.size.x * scale.x) * ppu_, std::fabs(w.size.y * scale.y) * ppu_, -turn};
+}
+
+void SdlBackend::DrawImage(const Image& img, const Canvas& cv) {
+  Placed at = Place(img, cv);
+  if (at.w < 0.5f || at.h < 0.5f) return;
+  float fill = std::clamp(img.fillAmount, 0.f, 1.f);
+  bool partial = img.fillMethod != "none" && fill < 1;
+  if (partial && fill <= 0) return;
+  SDL_Texture* tex = sprites_->Get(img.sprite.name, at.w, at.h, frameNo_);
+  if (!tex) return;
+  if (partial && img.fillMethod == "radial") {
+    DrawPie(tex, at, fill, img.color, img.animAlpha);
+    return;
+  }
+  int tw = 0, th = 0;
+  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  SDL_Rect src{0, 0, tw, th};
+  SDL_FRect dst{at.centre.x - at.w / 2, at.centre.y - at.h / 2, at.w, at.h};
+  if (partial && img.fillMethod == "horizontal") {
+    src.w = static_cast<int>(std::lround(tw * fill));
+    dst.w = at.w * fill;
+  } else if (partial && img.fillMethod == "vertical") {
+    src.h = static_cast<int>(std::lround(th * fill));
+    src.y = th - src.h;
+    dst.y += at.h * (1 - fill);
+    dst.h = at.h * fill;
+  }
+  if (src.w <= 0 || src.h <= 0) return;
+  SDL_FPoint pivot{at.centre.x - dst.x, at.centre.y - dst.y};  // turn about the whole widget's centre
+  Tint(tex, img.color, img.animAlpha);
+  SDL_RenderCopyExF(renderer_, tex, &src, &dst, at.angle, &pivot, SDL_FLIP_NONE);
+}
+
+// A pie clockwise from the top, as triangles from the centre to the
+// rectangle's edge; the corners are vertices so the edge stays straight.
+void SdlBackend::DrawPie(SDL_Texture* tex, const Placed& at, float fill, const Color& c, float alpha) {
+  float end = fill * 360.f;
+  std::vector<float> angles{0};
+  for (float corner : {45.f, 135.f, 225.f, 315.f})
+    if (corner < end) angles.push_back(corner);
+  angles.push_back(end);
+
+  SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)};
+  float rad = at.angle * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+  auto vertex = [&](float u, float v) {  // u right, v up, 0..1 across the widget
+    float x = (u - 0.5f) * at.w, y = (0.5f - v) * at.h;
+    return SDL_Vertex{{at.centre.x + x * cs - y * sn, at.centre.y + x * sn + y * cs}, col, {u, 1 - v}};
+  };
+  std::vector<SDL_Vertex> verts{vertex(0.5f, 0.5f)};
+  for (float a : angles) {
+    float dx = std::sin(a * kPi / 180.f), dy = std::cos(a * kPi / 180.f);
+    float k = 0.5f / std::max(std::fabs(dx), std::fabs(dy));
+    verts.push_back(vertex(0.5f + dx * k, 0.5f + dy * k));
+  }
+  std::vector<int> idx;
+  for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
+  // The vertex colours carry the tint; a leftover texture tint would apply twice.
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+                     static_cast<int>(idx.size()));
+}
+
+void SdlBackend::DrawText(const Text& t, const Canvas& cv) {
+  if (!ttfUp_) return;
+  Placed at = Place(t, cv);
+  float lineUnits = t.fontSize * std::fabs(t.gameObject()->lossyScale().y);
+  int px = std::min(512, static_cast<int>(std::lround(lineUnits * ppu_)));
+  if (px < 3) return;
+  TextCache::Rendered r = text_->Get(renderer_, t, px);
+  if (!r.tex) return;
+  float x = t.align == "left"    ? at.centre.x - at.w / 2
+            : t.align == "right" ? at.centre.x + at.w / 2 - r.w
+                                 : at.centre.x - r.w / 2.f;
+  SDL_FRect dst{x, at.centre.y - r.h / 2.f, float(r.w), float(r.h)};
+  SDL_FPoint pivot{at.centre.x - dst.x, at.centre.y - dst.y};
+  SDL_SetTextureAlphaMod(r.tex, Byte(t.color.a * t.animAlpha));
+  SDL_RenderCopyExF(renderer_, r.tex, nullptr, &dst, at.angle, &pivot, SDL_FLIP_NONE);
+}
+
+bool SdlBackend::Screenshot(const std::string& file) {
+  if (!rendered_) return false;
+  int w = frame_ ? frameW_ : outW_, h = frame_ ? frameH_ : outH_;
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!surf) return false;
+  // After a present the window's buffer is undefined; the frame texture
+  // still holds the picture.
+  if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+  bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surf->pixels, surf->pitch) == 0;
+  if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
+  ok = ok && IMG_SavePNG(surf, file.c_str()) == 0;
+  if (!ok) std::fprintf(stderr, "screenshot %s failed: %s\n", file.c_str(), SDL_GetError());
+  SDL_FreeSurface(surf);
+  return ok;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> MakeSdlBackend(Assets& assets, const SdlOptions& opts, std::string* error) {
+  auto b = std::make_unique<SdlBackend>(assets);
+  std::string err;
+  if (!b->Init(opts, err)) {
+    if (error) *error = err;
+    return nullptr;
+  }
+  return b;
+}
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+// Persistent integer store: values under string keys, absent reads 0, every
+// write durable before the call returns.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class Store {
+ public:
+  virtual ~Store() = default;
+  virtual int GetInt(const std::string& key, int fallback = 0) = 0;
+  virtual void SetInt(const std::string& key, int value) = 0;
+  virtual bool HasKey(const std::string& key) = 0;
+  virtual std::map<std::string, int> All() = 0;
+};
+
+class MemoryStore : public Store {
+ public:
+  int GetInt(const std::string& key, int fallback = 0) override {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+  }
+  void SetInt(const std::string& key, int value) override { values_[key] = value; }
+  bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
+  std::map<std::string, int> All() override { return values_; }
+
+ private:
+  std::map<std::string, int> values_;
+};
+
+// SQLite file. A file that cannot be opened or fails its integrity check is
+// moved aside under a new name and reported once (through `report`); the
+// game then starts fresh. If even a fresh file cannot be made, values live
+// in memory for this run.
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* report = nullptr);
+
+// The user's data folder for this game (SDL_GetPrefPath), or "" if none.
+std::string UserDataFolder();
+
+}  // namespace eng

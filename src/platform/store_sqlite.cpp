@@ -1,0 +1,334 @@
+#include <sqlite3.h>
+
+#include <SDL.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/store.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kTable = "kv";
+
+// Files SQLite may keep beside the database. They belong to the damaged
+// file: left at the old path, a hot journal would be replayed into the
+// fresh database.
+const char* const kSidecars[] = {"-journal", "-wal", "-shm"};
+
+bool Exec(sqlite3* db, const char* sql, std::string* error) {
+  char* msg = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+  if (error) *error = msg ? msg : sqlite3_errmsg(db);
+  sqlite3_free(msg);
+  return false;
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+int ClampToInt(sqlite3_int64 v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+
+// An empty database is ours to fill; otherwise its only table must be ours
+// with the two columns we write.
+bool SchemaIsOurs(sqlite3* db, std::string* error) {
+  Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
+  if (!tables) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  int count = 0;
+  bool ours = false;
+  int rc;
+  while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
+    ++count;
+    auto name = reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0));
+    ours = ours || (name && std::string(name) == kTable);
+  }
+  if (rc != SQLITE_DONE) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  if (count == 0) return true;
+  if (count > 1 || !ours) {
+    *error = "it holds tables that are not ours";
+    return false;
+  }
+  Statement columns(db, "SELECT name FROM pragma_table_info(?1) ORDER BY cid");
+  if (!columns) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  sqlite3_bind_text(columns.get(), 1, kTable, -1, SQLITE_STATIC);
+  std::string names;
+  while (sqlite3_step(columns.get()) == SQLITE_ROW) {
+    auto name = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
+    names += std::string(name ? name : "") + ",";
+  }
+  if (names != "key,value,") {
+    *error = "its table has unexpected columns";
+    return false;
+  }
+  return true;
+}
+
+bool IntegrityOk(sqlite3* db, std::string* error) {
+  Statement check(db, "PRAGMA quick_check");
+  if (!check) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  if (sqlite3_step(check.get()) != SQLITE_ROW) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  auto first = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+  if (!first || std::string(first) != "ok") {
+    *error = std::string("integrity check failed: ") + (first ? first : "no result");
+    return false;
+  }
+  return true;
+}
+
+bool LoadAll(sqlite3* db, std::map<std::string, int>* values, std::string* error) {
+  Statement select(db, "SELECT key, value FROM kv");
+  if (!select) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  int rc;
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    auto key = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 0));
+    if (key) (*values)[key] = ClampToInt(sqlite3_column_int64(select.get(), 1));
+  }
+  if (rc != SQLITE_DONE) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  return true;
+}
+
+// Values are read once at open and served from memory; every write goes to
+// the file before it returns.
+class SqliteStore : public Store {
+ public:
+  SqliteStore(sqlite3* db, std::string path, std::map<std::string, int> values)
+      : db_(db), path_(std::move(path)), values_(std::move(values)) {}
+  ~SqliteStore() override { sqlite3_close(db_); }
+
+  int GetInt(const std::string& key, int fallback = 0) override {
+    auto it = values_.find(key);
+    return it == values_.end() ? fallback : it->second;
+  }
+
+  void SetInt(const std::string& key, int value) override {
+    // Kept in memory even when the disk refuses, so this run stays
+    // consistent with what the player did.
+    values_[key] = value;
+    Statement upsert(db_, "INSERT INTO kv (key, value) VALUES (?1, ?2) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+    bool ok = bool(upsert);
+    if (ok) {
+      sqlite3_bind_text(upsert.get(), 1, key.c_str(), int(key.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int(upsert.get(), 2, value);
+      ok = sqlite3_step(upsert.get()) == SQLITE_DONE;
+    }
+    if (!ok && !warned_) {
+      warned_ = true;
+      std::fprintf(stderr, "Store: cannot write to %s (%s); changes are kept for this run only.\n",
+                   path_.c_str(), sqlite3_errmsg(db_));
+    }
+  }
+
+  bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
+  std::map<std::string, int> All() override { return values_; }
+
+ private:
+  sqlite3* db_;
+  std::string path_;
+  std::map<std::string, int> values_;
+  bool warned_ = false;
+};
+
+class MemoryStoreWith : public MemoryStore {
+ public:
+  explicit MemoryStoreWith(const std::map<std::string, int>& values) {
+    for (const auto& [k, v] : values) SetInt(k, v);
+  }
+};
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+bool AnyExists(const std::string& base) {
+  std::error_code ec;
+  if (fs::exists(base, ec) || ec) return true;
+  for (const char* s : kSidecars)
+    if (fs::exists(base + s, ec) || ec) return true;
+  return false;
+}
+
+// Renames `path` (and any journal beside it) to a name nothing uses yet.
+// Returns the new name, or "" with `error` set.
+std::string MoveAside(const std::string& path, std::string* error) {
+  const std::string stem = path + ".damaged-" + Timestamp();
+  std::string aside = stem;
+  for (int n = 2; AnyExists(aside); ++n) {
+    if (n > 1000) {
+      *error = "no free name to move it to";
+      return "";
+    }
+    aside = stem + "-" + std::to_string(n);
+  }
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) {
+    *error = ec.message();
+    return "";
+  }
+  for (const char* s : kSidecars) {
+    if (fs::exists(path + s, ec)) fs::rename(path + s, aside + s, ec);
+  }
+  return aside;
+}
+
+sqlite3* OpenFile(const std::string& path, int flags, std::string* error) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    *error = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_extended_result_codes(db, 1);
+  // Another copy of the game holding the file briefly is not damage.
+  sqlite3_busy_timeout(db, 2000);
+  return db;
+}
+
+// Every write is its own transaction, synced before SetInt returns.
+bool Prepare(sqlite3* db, std::string* error) {
+  return Exec(db, "PRAGMA synchronous = FULL", error) &&
+         Exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value INTEGER)", error);
+}
+
+enum class Outcome { Ok, Damaged, ReadOnly };
+
+bool TableExists(sqlite3* db) {
+  Statement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  if (!find) return false;
+  sqlite3_bind_text(find.get(), 1, kTable, -1, SQLITE_STATIC);
+  return sqlite3_step(find.get()) == SQLITE_ROW;
+}
+
+// Opens an existing file and reads it whole; `db` is left open only on Ok
+// or ReadOnly.
+Outcome OpenExisting(const std::string& path, sqlite3** db, std::map<std::string, int>* values,
+                     std::string* error) {
+  *db = OpenFile(path, SQLITE_OPEN_READWRITE, error);
+  if (!*db) return Outcome::Damaged;
+  Outcome outcome = Outcome::Damaged;
+  if (IntegrityOk(*db, error) && SchemaIsOurs(*db, error)) {
+    if (sqlite3_db_readonly(*db, "main") == 1) {
+      // An empty read-only file simply has nothing to load.
+      if (!TableExists(*db) || LoadAll(*db, values, error)) outcome = Outcome::ReadOnly;
+    } else if (Prepare(*db, error) && LoadAll(*db, values, error)) {
+      outcome = Outcome::Ok;
+    }
+  }
+  if (outcome == Outcome::Damaged) {
+    sqlite3_close(*db);
+    *db = nullptr;
+  }
+  return outcome;
+}
+
+}  // namespace
+
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* report) {
+  std::string note;
+  auto say = [&](const std::string& s) {
+    if (report) *report = s;
+    else std::fprintf(stderr, "%s\n", s.c_str());
+  };
+  if (report) report->clear();
+
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    sqlite3* db = nullptr;
+    std::map<std::string, int> values;
+    std::string why;
+    switch (OpenExisting(path, &db, &values, &why)) {
+      case Outcome::Ok:
+        return std::make_unique<SqliteStore>(db, path, std::move(values));
+      case Outcome::ReadOnly:
+        sqlite3_close(db);
+        say("Saved progress " + path + " is read-only; changes made this run will not be kept.");
+        return std::make_unique<MemoryStoreWith>(values);
+      case Outcome::Damaged: {
+        std::string moveError;
+        std::string aside = MoveAside(path, &moveError);
+        if (aside.empty()) {
+          say("Saved progress " + path + " is unreadable (" + why + ") and could not be moved aside (" +
+              moveError + "); progress this run is kept in memory only.");
+          return std::make_unique<MemoryStore>();
+        }
+        note = "Saved progress " + path + " was unreadable (" + why + "); it was moved to " + aside +
+               " and a fresh one was started.";
+        break;
+      }
+    }
+  }
+
+  std::string why;
+  sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &why);
+  if (db && !Prepare(db, &why)) {
+    sqlite3_close(db);
+    db = nullptr;
+  }
+  if (!db) {
+    if (!note.empty()) note += " ";
+    say(note + "Could not create saved progress at " + path + " (" + why +
+        "); progress this run is kept in memory only.");
+    return std::make_unique<MemoryStore>();
+  }
+  if (!note.empty()) say(note);
+  return std::make_unique<SqliteStore>(db, path, std::map<std::string, int>{});
+}
+
+std::string UserDataFolder() {
+  char* p = SDL_GetPrefPath("studio", "towerdefence");
+  if (!p) return "";
+  std::string folder = p;
+  SDL_free(p);
+  return folder;
+}
+
+}  // namespace eng

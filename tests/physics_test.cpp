@@ -1,0 +1,388 @@
+// Trigger contacts, queries and rigid bodies of the physics layer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "test_world.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every trigger event any Recorder hears, as "receiver+other" / "receiver-other".
+std::vector<std::string> g_log;
+
+class Recorder : public Behaviour {
+  ENG_COMPONENT(Recorder)
+  static void Reflect(Reflector<Recorder>&) {}
+  bool hideOnEnter = false;  // deactivates whatever enters, as a teleporter does
+  void OnTriggerEnter2D(Collider2D* other) override {
+    g_log.push_back(gameObject()->name + "+" + other->gameObject()->name);
+    if (hideOnEnter) other->gameObject()->SetActive(false);
+  }
+  void OnTriggerExit2D(Collider2D* other) override {
+    g_log.push_back(gameObject()->name + "-" + other->gameObject()->name);
+  }
+};
+
+class StepCounter : public Behaviour {
+  ENG_COMPONENT(StepCounter)
+  static void Reflect(Reflector<StepCounter>&) {}
+  int steps = 0;
+  Vec2 push;  // moved by this much every physics step
+  void FixedUpdate() override {
+    ++steps;
+    Vec3 p = gameObject()->position();
+    gameObject()->setPosition({p.x + push.x, p.y + push.y, p.z});
+  }
+};
+
+struct RegisterTypes {
+  RegisterTypes() {
+    TypeRegistry::get().add<Recorder>();
+    TypeRegistry::get().add<StepCounter>();
+  }
+} registerTypes;
+
+std::string EmptyAssets() {
+  fs::path p = fs::temp_directory_path() / "physics-test-empty-assets";
+  fs::create_directories(p);
+  return p.string();
+}
+
+class Physics : public ::testing::Test {
+ protected:
+  testing_world::TestWorld t{EmptyAssets()};
+  void SetUp() override { g_log.clear(); }
+
+  GameObject* Circle(const char* name, Vec2 at, float r, bool trigger, int layer = 0) {
+    GameObject* o = t->CreateObject(name);
+    o->layer = layer;
+    o->setPosition(at);
+    auto* c = o->AddComponent<CircleCollider2D>();
+    c->radius = r;
+    c->isTrigger = trigger;
+    o->AddComponent<Recorder>();
+    return o;
+  }
+  // Enough frames for at least one physics step.
+  void Step() { t.Frames(2); }
+  std::vector<std::string> TakeLog() {
+    std::vector<std::string> out;
+    out.swap(g_log);
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  using Log = std::vector<std::string>;
+};
+
+TEST_F(Physics, EnterOnceWhileOverlappingAndLeaveOnceApart) {
+  Circle("zone", {0, 0}, 1, true);
+  GameObject* m = Circle("mover", {3, 0}, 0.2f, false);
+  Step();
+  EXPECT_EQ(TakeLog(), Log{});
+  m->setPosition(Vec2{0.9f, 0});
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"mover+zone", "zone+mover"}));
+  m->setPosition(Vec2{-0.5f, 0.3f});  // still inside: nothing new
+  t.Frames(10);
+  EXPECT_EQ(TakeLog(), Log{});
+  m->setPosition(Vec2{-1.3f, 0});
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"mover-zone", "zone-mover"}));
+  t.Frames(10);
+  EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(Physics, NoEventsBetweenTwoSolidColliders) {
+  Circle("a", {0, 0}, 1, false);
+  Circle("b", {0.5f, 0}, 1, false);
+  Circle("c", {0.5f, 0}, 1, true);
+  Step();
+  // a and b touch each other and c, but only the pairs with the trigger count.
+  EXPECT_EQ(TakeLog(), (Log{"a+c", "b+c", "c+a", "c+b"}));
+}
+
+// Going away delivers its leave events at once, to both sides, exactly once;
+// coming back enters again on the next step.
+TEST_F(Physics, LeaveOnDeactivateDisableAndDestroy) {
+  struct Case {
+    const char* how;
+    std::function<void(GameObject*)> leave, back;
+  } cases[] = {
+      {"deactivate", [](GameObject* o) { o->SetActive(false); }, [](GameObject* o) { o->SetActive(true); }},
+      {"disable", [](GameObject* o) { o->GetComponent<Collider2D>()->setEnabled(false); },
+       [](GameObject* o) { o->GetComponent<Collider2D>()->setEnabled(true); }},
+      {"destroy", [](GameObject* o) { Destroy(o); }, nullptr},
+      {"deactivate parent", [](GameObject* o) { o->parent()->SetActive(false); },
+       [](GameObject* o) { o->parent()->SetActive(true); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    GameObject* holder = t->CreateObject("holder");
+    Circle("zone", {0, 0}, 1, true);
+    GameObject* m = Circle("mover", {0.5f, 0}, 0.2f, false);
+    m->SetParent(holder);
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"mover+zone", "zone+mover"}));
+    c.leave(m);
+    t.Frame();  // a destroy happens at the end of the frame
+    EXPECT_EQ(TakeLog(), (Log{"mover-zone", "zone-mover"}));
+    t.Frames(5);
+    EXPECT_EQ(TakeLog(), Log{});
+    if (c.back) {
+      c.back(m);
+      Step();
+      EXPECT_EQ(TakeLog(), (Log{"mover+zone", "zone+mover"}));
+    }
+    for (auto* r : std::vector<GameObject*>(t->roots())) Destroy(r);
+    t.Frame();
+    g_log.clear();
+  }
+}
+
+TEST_F(Physics, HandlersMayRemoveCollidersWhileEventsAreBeingDelivered) {
+  GameObject* zone = Circle("zone", {0, 0}, 1, true);
+  zone->GetComponent<Recorder>()->hideOnEnter = true;
+  Circle("a", {0.3f, 0}, 0.2f, false);
+  Circle("b", {-0.3f, 0}, 0.2f, false);
+  Step();
+  // The zone hides each one as it enters; the hidden ones had not yet been
+  // told of the zone, so they hear nothing, and the zone hears each leave once.
+  EXPECT_EQ(TakeLog(), (Log{"zone+a", "zone+b", "zone-a", "zone-b"}));
+  t.Frames(5);
+  EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(Physics, LayerMatrixDecidesWhichLayersMeet) {
+  PhysicsWorld& pw = t->physics();
+  EXPECT_TRUE(pw.LayersCollide(8, 8));
+  EXPECT_TRUE(pw.LayersCollide(3, 9));
+  pw.SetLayerCollision(8, 8, false);
+  pw.SetLayerCollision(9, 8, false);
+  EXPECT_FALSE(pw.LayersCollide(8, 9));
+  EXPECT_TRUE(pw.LayersCollide(9, 9));
+
+  Circle("zone9", {0, 0}, 1, true, 9);
+  Circle("zone8", {0, 0}, 1, true, 8);
+  Circle("m8", {0.5f, 0}, 0.2f, false, 8);
+  GameObject* other = Circle("m9", {-0.5f, 0}, 0.2f, false, 9);
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"m9+zone9", "zone9+m9"}));
+  // Changing an object's layer or the matrix is seen on the next step.
+  other->layer = 8;
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"m9-zone9", "zone9-m9"}));
+  pw.SetLayerCollision(8, 8, true);
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"m8+zone8", "m9+zone8", "zone8+m8", "zone8+m9"}));
+}
+
+// Shapes follow the object's world transform: position, rotation, scale,
+// mirroring; offsets are in local units.
+TEST_F(Physics, ShapesFollowTheWorldTransform) {
+  struct Case {
+    const char* what;
+    Collider2D::Shape shape;
+    Vec3 parentScale;
+    float rotation;
+    Vec2 offset;
+    Vec2 probe;
+    bool inside;
+  } cases[] = {
+      {"circle radius grows with the larger scale", Collider2D::Shape::Circle, {1, 3, 1}, 0, {}, {0, 1.4f}, true},
+      {"... and not beyond it", Collider2D::Shape::Circle, {1, 3, 1}, 0, {}, {0, 1.6f}, false},
+      {"circle offset is scaled", Collider2D::Shape::Circle, {2, 2, 1}, 0, {1, 0}, {2.9f, 0}, true},
+      {"mirrored offset", Collider2D::Shape::Circle, {-1, 1, 1}, 0, {1, 0}, {-1, 0}, true},
+      {"mirrored offset, old side empty", Collider2D::Shape::Circle, {-1, 1, 1}, 0, {1, 0}, {1, 0}, false},
+      {"box scaled per axis", Collider2D::Shape::Box, {3, 1, 1}, 0, {}, {1.4f, 0}, true},
+      {"box scaled per axis, short side", Collider2D::Shape::Box, {3, 1, 1}, 0, {}, {0, 0.6f}, false},
+      {"rotated box", Collider2D::Shape::Box, {3, 1, 1}, 90, {}, {0, 1.4f}, true},
+      {"rotated box, old long side", Collider2D::Shape::Box, {3, 1, 1}, 90, {}, {1.4f, 0}, false},
+      {"polygon scaled", Collider2D::Shape::Polygon, {2, 2, 1}, 0, {}, {1.8f, 0.1f}, true},
+      {"mirrored polygon", Collider2D::Shape::Polygon, {-1, 1, 1}, 0, {}, {-0.8f, 0.1f}, true},
+      {"mirrored polygon, old side empty", Collider2D::Shape::Polygon, {-1, 1, 1}, 0, {}, {0.8f, 0.1f}, false},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject* parent = t->CreateObject("parent");
+    parent->setLocalScale(c.parentScale);
+    parent->setPosition(Vec2{0, 0});
+    GameObject* o = t->CreateObject("shape", parent);
+    o->setLocalRotation(c.rotation);
+    Collider2D* col = nullptr;
+    if (c.shape == Collider2D::Shape::Circle) {
+      auto* cc = o->AddComponent<CircleCollider2D>();
+      cc->radius = 0.5f;
+      col = cc;
+    } else if (c.shape == Collider2D::Shape::Box) {
+      col = o->AddComponent<BoxCollider2D>();  // 1 x 1
+    } else {
+      auto* pc = o->AddComponent<PolygonCollider2D>();
+      pc->points = {{0, 0}, {1, 0}, {0, 1}};  // right of and above the origin
+      col = pc;
+    }
+    col->offset = c.offset;
+    EXPECT_EQ(col->OverlapPoint(c.probe), c.inside);
+    EXPECT_EQ(t->physics().OverlapPoint(c.probe) == col, c.inside);
+    auto near = t->physics().OverlapCircleAll(c.probe, 0.05f);
+    EXPECT_EQ(near.size() == 1, c.inside) << "radius query";
+    Destroy(parent);
+    t.Frame();
+  }
+}
+
+TEST_F(Physics, RadiusQuerySelectsLayersByMask) {
+  PhysicsWorld& pw = t->physics();
+  GameObject* a = Circle("a", {1, 0}, 0.2f, false, 0);
+  GameObject* b = Circle("b", {0, 1.9f}, 0.2f, true, 3);
+  GameObject* box = t->CreateObject("box");
+  box->layer = 5;
+  box->setPosition(Vec2{2.4f, 0});
+  box->AddComponent<BoxCollider2D>();  // near edge at 1.9
+  Circle("far", {3, 3}, 0.2f, false, 3);
+  GameObject* off = Circle("off", {0, 0}, 0.5f, false, 3);
+  off->SetActive(false);
+
+  auto names = [](const std::vector<Collider2D*>& cs) {
+    std::vector<std::string> out;
+    for (auto* c : cs) out.push_back(c->gameObject()->name);
+    return out;
+  };
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(names(pw.OverlapCircleAll({0, 0}, 2)), (Names{"a", "b", "box"}));
+  EXPECT_EQ(names(pw.OverlapCircleAll({0, 0}, 2, 1u << 3)), (Names{"b"}));
+  EXPECT_EQ(names(pw.OverlapCircleAll({0, 0}, 2, (1u << 0) | (1u << 5))), (Names{"a", "box"}));
+  EXPECT_EQ(names(pw.OverlapCircleAll({0, 0}, 1.5f)), (Names{"a"}));
+  // Moved since the last step: queries see where things are now.
+  a->setPosition(Vec2{5, 5});
+  b->setPosition(Vec2{0.5f, 0});
+  EXPECT_EQ(names(pw.OverlapCircleAll({0, 0}, 1)), (Names{"b"}));
+}
+
+TEST_F(Physics, PointQueryTakesTheFrontMostAndSkipsIgnoreRaycast) {
+  auto make = [&](const char* name, int order, float z, int layer = 0) {
+    GameObject* o = t->CreateObject(name);
+    o->layer = layer;
+    o->setPosition({0, 0, z});
+    o->AddComponent<CircleCollider2D>();
+    if (order != 0) o->AddComponent<SpriteRenderer>()->sortingOrder = order;
+    return o->GetComponent<Collider2D>();
+  };
+  PhysicsWorld& pw = t->physics();
+  EXPECT_EQ(pw.OverlapPoint({0, 0}), nullptr);
+  Collider2D* back = make("back", 0, 0);
+  EXPECT_EQ(pw.OverlapPoint({0, 0}), back);
+  Collider2D* later = make("later", 0, 0);
+  EXPECT_EQ(pw.OverlapPoint({0, 0}), later) << "equal order and z: the one added last";
+  Collider2D* nearer = make("nearer", 0, -1);
+  EXPECT_EQ(pw.OverlapPoint({0, 0}), nearer) << "smaller z is in front";
+  Collider2D* top = make("top", 5, 3);
+  EXPECT_EQ(pw.OverlapPoint({0, 0}), top) << "drawing order beats z";
+  make("range zone", 9, -5, kIgnoreRaycastLayer);
+  EXPECT_EQ(pw.OverlapPoint({0, 0}), top);
+  EXPECT_EQ(pw.OverlapPoint({0.6f, 0}), nullptr);
+  top->setEnabled(false);
+  EXPECT_EQ(pw.OverlapPoint({0, 0}), nearer);
+  EXPECT_FALSE(top->OverlapPoint({0, 0}));
+}
+
+TEST_F(Physics, BodiesMoveByTheirKind) {
+  auto body = [&](const char* name, BodyType type, Vec2 v) {
+    GameObject* o = t->CreateObject(name);
+    o->setPosition({0, 10, 2});
+    o->AddComponent<StepCounter>();
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->bodyType = type;
+    rb->velocity = v;
+    return rb;
+  };
+  Rigidbody2D* falling = body("falling", BodyType::Dynamic, {1, 0});
+  Rigidbody2D* floaty = body("floaty", BodyType::Dynamic, {0, 0});
+  floaty->gravityScale = 0.5f;
+  Rigidbody2D* kin = body("kin", BodyType::Kinematic, {2, -1});
+  Rigidbody2D* still = body("still", BodyType::Static, {3, 3});
+  t.Frames(60);
+  int n = falling->gameObject()->GetComponent<StepCounter>()->steps;
+  ASSERT_GE(n, 45);
+  const float dt = 0.02f, g = PhysicsWorld::kGravity;
+  // Velocity first, then position, each step.
+  float drop = g * dt * dt * n * (n + 1) / 2;
+  Vec3 p = falling->gameObject()->position();
+  EXPECT_NEAR(p.x, n * dt, 1e-4);
+  EXPECT_NEAR(p.y, 10 + drop, 1e-3);
+  EXPECT_EQ(p.z, 2);
+  EXPECT_NEAR(falling->velocity.y, g * dt * n, 1e-4);
+  EXPECT_NEAR(floaty->gameObject()->position().y, 10 + drop / 2, 1e-3);
+  EXPECT_NEAR(kin->gameObject()->position().x, 2 * dt * n, 1e-4);
+  EXPECT_NEAR(kin->gameObject()->position().y, 10 - dt * n, 1e-4);
+  EXPECT_EQ(kin->velocity, (Vec2{2, -1}));
+  EXPECT_EQ(still->gameObject()->position(), (Vec3{0, 10, 2}));
+  EXPECT_EQ(still->velocity, (Vec2{0, 0}));
+
+  // Measured velocity reports motion from any source, here a behaviour.
+  EXPECT_NEAR(kin->measuredVelocity.x, 2, 1e-3);
+  EXPECT_NEAR(kin->measuredVelocity.y, -1, 1e-3);
+  still->gameObject()->GetComponent<StepCounter>()->push = {0.02f * 3, 0};
+  t.Frames(3);
+  EXPECT_NEAR(still->measuredVelocity.x, 3, 1e-3);
+  EXPECT_EQ(still->velocity, (Vec2{0, 0}));
+
+  falling->setBodyType(BodyType::Static);
+  EXPECT_EQ(falling->velocity, (Vec2{0, 0}));
+  Vec3 stopped = falling->gameObject()->position();
+  t.Frames(10);
+  EXPECT_EQ(falling->gameObject()->position(), stopped);
+  // An inactive body does not move.
+  kin->gameObject()->SetActive(false);
+  Vec3 parked = kin->gameObject()->position();
+  t.Frames(10);
+  EXPECT_EQ(kin->gameObject()->position(), parked);
+}
+
+TEST(PhysicsData, BodyKindAndPolygonAreCheckedAtLoad) {
+  fs::path root = fs::temp_directory_path() / "physics-test-data";
+  fs::create_directories(root / "templates");
+  struct Case {
+    const char* json;
+    const char* error;  // "" = loads
+  } cases[] = {
+      {R"({"components": [{"type": "Rigidbody2D", "bodyType": "kinematic", "gravityScale": 0}]})", ""},
+      {R"({"components": [{"type": "Rigidbody2D", "bodyType": "Kinematic"}]})", "bodyType"},
+      {R"({"components": [{"type": "Rigidbody2D", "bodyType": 2}]})", "bodyType"},
+      {R"({"components": [{"type": "PolygonCollider2D", "points": [[0,0],[1,0],[1,1],[0,1]]}]})", ""},
+      {R"({"components": [{"type": "PolygonCollider2D", "points": [[0,0],[1,0]]}]})", "3 to 8 points"},
+      {R"({"components": [{"type": "PolygonCollider2D", "points": [[0,0],[2,0],[1,0.2],[1,2]]}]})", "convex"},
+      {R"({"components": [{"type": "PolygonCollider2D", "points": [[0,0],[1,0],[2,0],[1,1]]}]})", "convex"},
+      {R"({"components": [{"type": "PolygonCollider2D", "points": [[0,0],[2,1],[0,1],[2,0]]}]})", "convex"},
+  };
+  int i = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::string name = "Thing" + std::to_string(i++);
+    std::ofstream(root / "templates" / (name + ".json")) << c.json;
+    testing_world::TestWorld t(root.string());
+    std::string err;
+    GameObject* o = nullptr;
+    try {
+      o = t->Instantiate(name, {});
+    } catch (const LoadError& e) {
+      err = e.what();
+    }
+    if (*c.error == 0) {
+      ASSERT_NE(o, nullptr) << err;
+      if (auto* rb = o->GetComponent<Rigidbody2D>()) EXPECT_EQ(rb->bodyType, BodyType::Kinematic);
+    } else {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err;
+      EXPECT_NE(err.find(name + ".json"), std::string::npos) << err;
+    }
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace

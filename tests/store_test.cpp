@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <unistd.h>
+
+#include "platform/store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("store-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "progress.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void WriteBytes(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+
+  static std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // Every file in the folder other than the live one.
+  std::set<fs::path> AsideFiles() const {
+    std::set<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path() != path_) out.insert(e.path());
+    return out;
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(StoreFile, ValuesSurviveReopenAndAbsentKeysReadFallback) {
+  {
+    std::string report = "stale";
+    auto store = eng::OpenSqliteStore(path_, &report);
+    EXPECT_EQ(report, "");
+    EXPECT_EQ(store->GetInt("Never"), 0);
+    EXPECT_EQ(store->GetInt("Never", 7), 7);
+    EXPECT_FALSE(store->HasKey("Never"));
+    store->SetInt("Level", 3);
+    store->SetInt("Level", 4);  // a rewrite replaces, it does not add a row
+    store->SetInt("Min", INT_MIN);
+    store->SetInt("Max", INT_MAX);
+    store->SetInt("Zero", 0);
+  }
+  std::string report;
+  auto store = eng::OpenSqliteStore(path_, &report);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(store->All(), (std::map<std::string, int>{{"Level", 4}, {"Max", INT_MAX}, {"Min", INT_MIN}, {"Zero", 0}}));
+  EXPECT_TRUE(store->HasKey("Zero"));  // written 0 is still a key
+  EXPECT_EQ(store->GetInt("Never"), 0);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+TEST_F(StoreFile, WriteIsOnDiskBeforeSetIntReturns) {
+  auto store = eng::OpenSqliteStore(path_);
+  store->SetInt("Star1", 3);
+  // A second reader, while the first store is still open.
+  auto other = eng::OpenSqliteStore(path_);
+  EXPECT_EQ(other->GetInt("Star1"), 3);
+}
+
+TEST_F(StoreFile, EmptyFileIsTakenAsFreshNotDamaged) {
+  WriteBytes("");
+  std::string report;
+  auto store = eng::OpenSqliteStore(path_, &report);
+  EXPECT_EQ(report, "");
+  store->SetInt("a", 1);
+  EXPECT_EQ(eng::OpenSqliteStore(path_)->GetInt("a"), 1);
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+std::string ForeignDatabase(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "CREATE TABLE photos (id INTEGER, data BLOB)", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(StoreFile, DamagedFileIsMovedAsideIntactAndFreshStoreWorks) {
+  const std::string cases[] = {
+      "garbage",
+      "header then junk",
+      "foreign database",
+  };
+  for (const std::string& kind : cases) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::string bytes;
+    if (kind == "garbage") bytes = std::string(3000, '\x5a') + "not a database at all";
+    if (kind == "header then junk") bytes = std::string("SQLite format 3") + '\0' + std::string(4096, '\x01');
+    if (kind != "foreign database") WriteBytes(bytes);
+    else bytes = ForeignDatabase(path_);
+
+    std::string report;
+    auto store = eng::OpenSqliteStore(path_, &report);
+    ASSERT_NE(store, nullptr);
+    auto aside = AsideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    const fs::path moved = *aside.begin();
+    EXPECT_EQ(ReadBytes(moved), bytes);
+    EXPECT_NE(report.find(path_), std::string::npos) << report;
+    EXPECT_NE(report.find(moved.string()), std::string::npos) << report;
+
+    EXPECT_EQ(store->GetInt("Level"), 0);
+    store->SetInt("Level", 2);
+    store.reset();
+    report.clear();
+    EXPECT_EQ(eng::OpenSqliteStore(path_, &report)->GetInt("Level"), 2);
+    EXPECT_EQ(report, "");
+  }
+}
+
+TEST_F(StoreFile, SecondDamagedFileGetsItsOwnName) {
+  const std::string first = "first damaged file";
+  const std::string second = "second damaged file";
+  WriteBytes(first);
+  eng::OpenSqliteStore(path_);
+  WriteBytes(second);  // the fresh database is damaged in turn, within the same second
+  std::string report;
+  eng::OpenSqliteStore(path_, &report);
+  EXPECT_FALSE(report.empty());
+
+  std::set<std::string> contents;
+  for (const auto& p : AsideFiles()) contents.insert(ReadBytes(p));
+  EXPECT_EQ(contents, (std::set<std::string>{first, second}));
+}
+
+TEST(Store, FolderThatCannotHoldAFileFallsBackToMemory) {
+  std::string report;
+  auto store = eng::OpenSqliteStore("/tmp/store-test-no-such-dir/deeper/progress.db", &report);
+  ASSERT_NE(store, nullptr);
+  EXPECT_NE(report.find("memory"), std::string::npos) << report;
+  store->SetInt("Hero1", 1);
+  EXPECT_EQ(store->GetInt("Hero1"), 1);
+  EXPECT_FALSE(fs::exists("/tmp/store-test-no-such-dir"));
+}
+
+}  // namespace
