@@ -1,9 +1,10 @@
 // Trigger contacts, queries and rigid bodies of the physics layer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,9 +153,10 @@ TEST_F(Physics, HandlersMayRemoveCollidersWhileEventsAreBeingDelivered) {
   Circle("a", {0.3f, 0}, 0.2f, false);
   Circle("b", {-0.3f, 0}, 0.2f, false);
   Step();
-  // The zone hides each one as it enters; the hidden ones had not yet been
-  // told of the zone, so they hear nothing, and the zone hears each leave once.
-  EXPECT_EQ(TakeLog(), (Log{"zone+a", "zone+b", "zone-a", "zone-b"}));
+  // The zone hides each one as it enters, and hears it leave at once; the
+  // hidden ones had not yet been told of the zone, so they hear nothing.
+  EXPECT_EQ(g_log, (Log{"zone+a", "zone-a", "zone+b", "zone-b"}));
+  g_log.clear();
   t.Frames(5);
   EXPECT_EQ(TakeLog(), Log{});
 }
@@ -189,31 +191,33 @@ TEST_F(Physics, ShapesFollowTheWorldTransform) {
   struct Case {
     const char* what;
     Collider2D::Shape shape;
-    Vec3 parentScale;
+    Vec3 parentScale, scale;
     float rotation;
     Vec2 offset;
     Vec2 probe;
     bool inside;
   } cases[] = {
-      {"circle radius grows with the larger scale", Collider2D::Shape::Circle, {1, 3, 1}, 0, {}, {0, 1.4f}, true},
-      {"... and not beyond it", Collider2D::Shape::Circle, {1, 3, 1}, 0, {}, {0, 1.6f}, false},
-      {"circle offset is scaled", Collider2D::Shape::Circle, {2, 2, 1}, 0, {1, 0}, {2.9f, 0}, true},
-      {"mirrored offset", Collider2D::Shape::Circle, {-1, 1, 1}, 0, {1, 0}, {-1, 0}, true},
-      {"mirrored offset, old side empty", Collider2D::Shape::Circle, {-1, 1, 1}, 0, {1, 0}, {1, 0}, false},
-      {"box scaled per axis", Collider2D::Shape::Box, {3, 1, 1}, 0, {}, {1.4f, 0}, true},
-      {"box scaled per axis, short side", Collider2D::Shape::Box, {3, 1, 1}, 0, {}, {0, 0.6f}, false},
-      {"rotated box", Collider2D::Shape::Box, {3, 1, 1}, 90, {}, {0, 1.4f}, true},
-      {"rotated box, old long side", Collider2D::Shape::Box, {3, 1, 1}, 90, {}, {1.4f, 0}, false},
-      {"polygon scaled", Collider2D::Shape::Polygon, {2, 2, 1}, 0, {}, {1.8f, 0.1f}, true},
-      {"mirrored polygon", Collider2D::Shape::Polygon, {-1, 1, 1}, 0, {}, {-0.8f, 0.1f}, true},
-      {"mirrored polygon, old side empty", Collider2D::Shape::Polygon, {-1, 1, 1}, 0, {}, {0.8f, 0.1f}, false},
+      {"circle radius takes the larger scale", Collider2D::Shape::Circle, {1, 3, 1}, {1, 1, 1}, 0, {}, {0, 1.4f}, true},
+      {"... and no more", Collider2D::Shape::Circle, {1, 3, 1}, {1, 1, 1}, 0, {}, {0, 1.6f}, false},
+      {"circle offset is scaled", Collider2D::Shape::Circle, {2, 2, 1}, {1, 1, 1}, 0, {1, 0}, {2.9f, 0}, true},
+      {"mirrored offset", Collider2D::Shape::Circle, {1, 1, 1}, {-1, 1, 1}, 0, {1, 0}, {-1, 0}, true},
+      {"mirrored offset, old side empty", Collider2D::Shape::Circle, {1, 1, 1}, {-1, 1, 1}, 0, {1, 0}, {1, 0}, false},
+      {"box scaled per axis", Collider2D::Shape::Box, {3, 1, 1}, {1, 1, 1}, 0, {}, {1.4f, 0}, true},
+      {"box scaled per axis, short side", Collider2D::Shape::Box, {3, 1, 1}, {1, 1, 1}, 0, {}, {0, 0.6f}, false},
+      {"rotated box", Collider2D::Shape::Box, {1, 1, 1}, {3, 1, 1}, 90, {}, {0, 1.4f}, true},
+      {"rotated box, old long side", Collider2D::Shape::Box, {1, 1, 1}, {3, 1, 1}, 90, {}, {1.4f, 0}, false},
+      {"rotated offset", Collider2D::Shape::Box, {1, 1, 1}, {1, 1, 1}, 90, {2, 0}, {0, 2.4f}, true},
+      {"polygon scaled", Collider2D::Shape::Polygon, {2, 2, 1}, {1, 1, 1}, 0, {}, {1.8f, 0.1f}, true},
+      {"mirrored polygon", Collider2D::Shape::Polygon, {1, 1, 1}, {-1, 1, 1}, 0, {}, {-0.8f, 0.1f}, true},
+      {"mirrored polygon, old side empty", Collider2D::Shape::Polygon, {1, 1, 1}, {-1, 1, 1}, 0, {}, {0.8f, 0.1f}, false},
+      {"rotated polygon", Collider2D::Shape::Polygon, {1, 1, 1}, {1, 1, 1}, 180, {}, {-0.5f, -0.4f}, true},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject* parent = t->CreateObject("parent");
     parent->setLocalScale(c.parentScale);
-    parent->setPosition(Vec2{0, 0});
     GameObject* o = t->CreateObject("shape", parent);
+    o->setLocalScale(c.scale);
     o->setLocalRotation(c.rotation);
     Collider2D* col = nullptr;
     if (c.shape == Collider2D::Shape::Circle) {

@@ -61,10 +61,23 @@ double midiHz(double m) { return 440.0 * std::pow(2.0, (m - 69.0) / 12.0); }
 double dbToGain(double db) { return std::pow(10.0, db / 20.0); }
 double gainToDb(double g) { return g > 0 ? 20.0 * std::log10(g) : -200.0; }
 
+// Taus until an exponential decay is out of hearing (-48 dB).
+constexpr double kRing = 5.5;
+
+// Raised-cosine fades; the first and last samples come out exactly zero.
+void fadeEdges(Buf& b, double inSec, double outSec) {
+  const size_t nIn = std::min(samples(inSec), b.size()), nOut = std::min(samples(outSec), b.size());
+  for (size_t i = 0; i < nIn; ++i) b[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / nIn);
+  for (size_t j = 0; j < nOut; ++j) b[b.size() - 1 - j] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(j) / nOut);
+}
+
+// Samples f(t) for `sec` seconds. The last few milliseconds are faded so that a
+// part cut off while still sounding cannot click inside a larger mix.
 template <class F>
 Buf render(double sec, F&& f) {
   Buf b(samples(sec));
   for (size_t i = 0; i < b.size(); ++i) b[i] = f(timeOf(i));
+  fadeEdges(b, 0, 0.003);
   return b;
 }
 
@@ -94,13 +107,6 @@ Buf peakTo(Buf b, double level) {
 void saturate(Buf& b, double drive) {
   const double norm = std::tanh(drive);
   for (double& x : b) x = std::tanh(drive * x) / norm;
-}
-
-// Raised-cosine fades; the first and last samples come out exactly zero.
-void fadeEdges(Buf& b, double inSec, double outSec) {
-  const size_t nIn = std::min(samples(inSec), b.size()), nOut = std::min(samples(outSec), b.size());
-  for (size_t i = 0; i < nIn; ++i) b[i] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(i) / nIn);
-  for (size_t j = 0; j < nOut; ++j) b[b.size() - 1 - j] *= 0.5 - 0.5 * std::cos(kPi * static_cast<double>(j) / nOut);
 }
 
 // ================================================================ oscillators
@@ -134,8 +140,7 @@ struct Osc {
   }
   double square(double hz) {
     const double p = advance(hz), dt = hz / kRate;
-    double q = p - std::floor(p + 0.5) + 0.5;  // phase shifted by half a cycle
-    q -= std::floor(q);
+    const double q = p < 0.5 ? p + 0.5 : p - 0.5;  // the falling edge
     return (p < 0.5 ? 1.0 : -1.0) + polyBlep(p, dt) - polyBlep(q, dt);
   }
 };
@@ -283,10 +288,15 @@ Buf modal(const std::vector<Mode>& modes, double sec) {
   return b;
 }
 
-// Plucked string (Karplus-Strong): a burst of noise circulating in a delay line
-// one period long and losing its highs on every pass. `bend` < 1 lets the pitch
-// sag over the note, as a bowstring does when it settles.
-Buf pluck(double hz, double sec, double decay, double bright, double bend, Rng& rng) {
+// Plucked string (Karplus-Strong): one period of excitation circulating in a
+// delay line and losing its highs on every pass. The excitation is the jolt of
+// a pick a quarter along the string, roughened with noise; pure noise would be
+// all attack and little tone.
+//   decay   seconds to fall by 60 dB
+//   bright  how sharp the pick is, 0..1
+//   bend    < 1 lets the pitch sag, as a bowstring does when it settles
+//   smooth  how much each pass dulls the string, at most 0.5; lower rings brighter
+Buf pluck(double hz, double sec, double decay, double bright, double bend, Rng& rng, double smooth = 0.5) {
   const size_t size = static_cast<size_t>(kRate / (hz * std::min(bend, 1.0))) + 4;
   Buf line(size, 0.0), out(samples(sec));
   const double lossPerSample = std::pow(10.0, -3.0 / (decay * kRate));
@@ -302,9 +312,10 @@ Buf pluck(double hz, double sec, double decay, double bright, double bend, Rng& 
   };
   for (size_t i = 0; i < out.size(); ++i) {
     const double period = kRate / (hz * sweep(timeOf(i), sec * 0.5, 1.0, bend));
-    const double x = i < excite ? tone.lp(rng.noise(), 300 + 9000 * bright) : 0.0;
-    // The two-tap average is the string's damping; it also delays by half a sample.
-    const double fb = 0.5 * (past(period - 0.5) + past(period + 0.5));
+    const double pick = i < excite / 4 ? 1.0 : -1.0 / 3;  // zero mean over the period
+    const double x = i < excite ? tone.lp(0.6 * pick + 0.4 * rng.noise(), 300 + 9000 * bright) : 0.0;
+    // The two-tap blend is the string's damping; it also delays by `smooth`.
+    const double fb = (1 - smooth) * past(period - smooth) + smooth * past(period - smooth + 1);
     const double y = x + std::pow(lossPerSample, period) * fb;
     line[w] = y;
     w = (w + 1) % size;
@@ -316,23 +327,23 @@ Buf pluck(double hz, double sec, double decay, double bright, double bend, Rng& 
 
 // FM bell: a modulator at a non-integer ratio gives the clangorous partials; its
 // index falls faster than the tone, so the strike is bright and the ring pure.
-Buf bell(double hz, double sec, double tau, double ratio = 3.5, double index = 2.0) {
+Buf bell(double hz, double tau, double ratio = 3.5, double index = 2.0) {
   Osc car, mod;
-  return render(sec, [&](double t) {
+  return render(kRing * tau, [&](double t) {
     const double m = index * std::exp(-t / (tau * 0.35));
     return std::sin(kTwoPi * car.advance(hz) + m * mod.sine(hz * ratio)) * perc(t, 0.001, tau);
   });
 }
 
 // Low body of an impact: a sine falling in pitch, driven a little.
-Buf thump(double hz0, double hz1, double sweepSec, double tau, double sec) {
+Buf thump(double hz0, double hz1, double sweepSec, double tau) {
   Osc o;
-  return render(sec, [&](double t) { return std::tanh(1.8 * o.sine(sweep(t, sweepSec, hz0, hz1))) * perc(t, 0.002, tau); });
+  return render(0.002 + kRing * tau, [&](double t) { return std::tanh(1.8 * o.sine(sweep(t, sweepSec, hz0, hz1))) * perc(t, 0.002, tau); });
 }
 
 // A knock on wood: a few low, quickly damped partials and a short tick.
 Buf knock(double hz, double tau, Rng& rng) {
-  Buf b = modal({{hz, 1, tau}, {hz * 2.17, 0.6, tau * 0.6}, {hz * 3.9, 0.35, tau * 0.4}, {hz * 6.3, 0.2, tau * 0.25}}, tau * 8);
+  Buf b = modal({{hz, 1, tau}, {hz * 2.17, 0.8, tau * 0.6}, {hz * 3.9, 0.55, tau * 0.4}, {hz * 6.3, 0.35, tau * 0.25}}, tau * 8);
   mix(b, noise(0.006, rng, Band::High, fixed(2500), [](double t) { return perc(t, 0.0003, 0.0015); }), 0, 0.5);
   return peakTo(b, 1);
 }
@@ -373,7 +384,7 @@ Buf jingle(double sec, int count, Rng& rng) {
 Buf sparkle(double sec, int count, Rng& rng) {
   Buf b(samples(sec), 0.0);
   for (int i = 0; i < count; ++i)
-    mix(b, modal({{rng.range(2800, 6500), 1, rng.range(0.015, 0.04)}}, 0.15), rng.range(0, sec * 0.8), rng.range(0.3, 1.0));
+    mix(b, modal({{rng.range(2800, 6500), 1, rng.range(0.015, 0.04)}}, 0.22), rng.range(0, sec * 0.8), rng.range(0.3, 1.0));
   return peakTo(b, 1);
 }
 
@@ -433,7 +444,7 @@ Buf brass(double hz, double len, double vel, double bright, Rng& rng, double att
 
 Buf kick(double vel, Rng& rng) {
   Osc o;
-  Buf b = render(0.35, [&](double t) { return std::sin(kTwoPi * o.advance(48 + 110 * std::exp(-t / 0.028))) * perc(t, 0.0015, 0.15); });
+  Buf b = render(0.0015 + kRing * 0.1, [&](double t) { return std::sin(kTwoPi * o.advance(48 + 110 * std::exp(-t / 0.028))) * perc(t, 0.0015, 0.1); });
   mix(b, noise(0.01, rng, Band::High, fixed(2000), [](double t) { return perc(t, 0.0003, 0.002); }), 0, 0.25);
   saturate(b, 1.4);
   return peakTo(b, vel);
@@ -441,10 +452,10 @@ Buf kick(double vel, Rng& rng) {
 
 Buf snare(double vel, Rng& rng) {
   Osc a, b;
-  Buf body = render(0.12, [&](double t) {
-    return (a.sine(185 * (1 + 0.3 * std::exp(-t / 0.01))) + 0.5 * b.sine(330)) * perc(t, 0.001, 0.035);
+  Buf body = render(0.2, [&](double t) {
+    return (a.sine(210 * (1 + 0.3 * std::exp(-t / 0.01))) + 0.6 * b.sine(390)) * perc(t, 0.001, 0.03);
   });
-  mix(body, peakTo(noise(0.25, rng, Band::High, fixed(1800), [](double t) { return perc(t, 0.001, 0.06); }), 1.2));
+  mix(body, peakTo(noise(0.35, rng, Band::Pass, fixed(3500), [](double t) { return perc(t, 0.001, 0.06); }, 0.6), 1.6));
   return peakTo(body, vel);
 }
 
@@ -454,7 +465,7 @@ Buf cymbal(double vel, double tau, double cutoff, Rng& rng) {
   std::array<Osc, 6> oscs;
   const std::array<double, 6> hz = {317, 421, 489, 563, 679, 887};
   Svf hp1, hp2;
-  return peakTo(render(tau * 5 + 0.01,
+  return peakTo(render(kRing * tau,
                        [&](double t) {
                          double x = 0;
                          for (size_t i = 0; i < oscs.size(); ++i) x += oscs[i].square(hz[i]);
@@ -467,47 +478,50 @@ Buf cymbal(double vel, double tau, double cutoff, Rng& rng) {
 // Tom or timpani: a membrane's first partials, pitch dropping after the hit.
 Buf tom(double hz, double vel, double tau, Rng& rng) {
   Osc a, b, c;
-  Buf body = render(tau * 5, [&](double t) {
+  Buf body = render(kRing * tau, [&](double t) {
     const double f = hz * (1 + 0.3 * std::exp(-t / 0.04));
     return (a.sine(f) + 0.45 * b.sine(f * 1.5) * std::exp(-t / tau) + 0.25 * c.sine(f * 1.98)) * perc(t, 0.001, tau);
   });
-  mix(body, noise(0.05, rng, Band::Low, fixed(1500), [](double t) { return perc(t, 0.0005, 0.012); }), 0, 0.3);
+  mix(body, noise(0.06, rng, Band::Low, fixed(1500), [](double t) { return perc(t, 0.0005, 0.012); }), 0, 0.3);
   saturate(body, 1.2);
   return peakTo(body, vel);
 }
 
 Buf shaker(double vel, Rng& rng) {
-  return peakTo(noise(0.1, rng, Band::Pass, fixed(6500), [](double t) { return perc(t, 0.006, 0.022); }, 1.2), vel);
+  return peakTo(noise(0.14, rng, Band::Pass, fixed(6500), [](double t) { return perc(t, 0.006, 0.022); }, 1.2), vel);
 }
 
 // ================================================================ effects: towers
+//
+// Impacts keep their sub-bass modest: a phone speaker drops everything below a
+// few hundred hertz, so the weight has to come from the mids and the attack.
 
 Buf towerMageBuilt(int variant) {
   Rng rng(110 + variant);
-  Buf b = thump(140, 70, 0.06, 0.07, 0.3);
-  mix(b, knock(190, 0.04, rng), 0, 0.6);
-  b = peakTo(b, 0.5);
+  Buf b = peakTo(thump(150, 80, 0.06, 0.05), 0.6);
+  mix(b, knock(210, 0.04, rng), 0, 0.7);
+  b = peakTo(b, 0.45);
   // A rising arpeggio of bells: the tower wakes up.
   const std::array<int, 4> notes = variant == 1 ? std::array{81, 85, 88, 93} : std::array{76, 83, 80, 88};
   for (size_t i = 0; i < notes.size(); ++i) {
     const double at = 0.05 + 0.065 * static_cast<double>(i), hz = midiHz(notes[i]);
-    mix(b, bell(hz, 0.45, 0.14 + 0.04 * static_cast<double>(i), 3.5, 1.6), at, 0.3);
-    if (variant == 2) mix(b, bell(hz + 4, 0.45, 0.2, 2.0, 1.0), at, 0.15);  // slow beating shimmer
+    mix(b, bell(hz, 0.07 + 0.02 * static_cast<double>(i), 3.5, 1.6), at, 0.3);
+    if (variant == 2) mix(b, bell(hz + 4, 0.1, 2.0, 1.0), at, 0.15);  // slow beating shimmer
   }
-  mix(b, sparkle(0.4, 14, rng), 0.1, 0.12);
-  return withRoom(b, 0.25, 0.5, 0.25);
+  mix(b, sparkle(0.35, 14, rng), 0.1, 0.12);
+  return withRoom(b, 0.25, 0.5, 0.3);
 }
 
 Buf mageBall() {
   Rng rng(200);
   Osc car, mod, wob;
-  Buf b = render(0.42, [&](double t) {
+  Buf b = render(0.45, [&](double t) {
     const double f = sweep(t, 0.3, 320, 640) * (1 + 0.03 * wob.sine(11));
     const double index = 2.2 * std::exp(-t / 0.15) + 0.4;
-    return std::sin(kTwoPi * car.advance(f) + index * mod.sine(f * 2)) * perc(t, 0.03, 0.12);
+    return std::sin(kTwoPi * car.advance(f) + index * mod.sine(f * 2)) * perc(t, 0.025, 0.075);
   });
-  mix(b, whoosh(0.35, 2600, 800, 1.5, rng), 0, 0.35);
-  mix(b, sparkle(0.3, 10, rng), 0.03, 0.15);
+  mix(b, whoosh(0.32, 2600, 800, 1.5, rng), 0, 0.35);
+  mix(b, sparkle(0.25, 10, rng), 0.03, 0.15);
   return withRoom(b, 0.15, 0.4, 0.2);
 }
 
@@ -518,13 +532,13 @@ Buf mageRay() {
   Buf zap = render(0.3, [&](double t) {
     const double f = sweep(t, 0.2, 2200, 330);
     const double x = 0.7 * saw.saw(f) + 0.3 * sub.square(f * 0.5);
-    return bp.run(x, f * 2, 2.5).bp * perc(t, 0.002, 0.07);
+    return bp.run(x, f * 2, 2.5).bp * perc(t, 0.002, 0.06);
   });
   // The beam hums on after the zap, trembling.
   Osc a, b, c, trem;
-  Buf beam = render(0.42, [&](double t) {
+  Buf beam = render(0.4, [&](double t) {
     const double w = 1 - 0.45 * (0.5 + 0.5 * trem.sine(31));
-    return (a.sine(660) + 0.6 * b.sine(995) + 0.35 * c.sine(1324)) * w * perc(t, 0.015, 0.12);
+    return (a.sine(660) + 0.6 * b.sine(995) + 0.35 * c.sine(1324)) * w * perc(t, 0.015, 0.07);
   });
   Buf out = peakTo(zap, 1);
   mix(out, peakTo(beam, 1), 0.01, 0.4);
@@ -536,40 +550,40 @@ Buf towerCannonBuilt(int variant) {
   Buf b;
   double hit = 0;
   if (variant == 2) {  // cranked into place
-    for (int i = 0; i < 4; ++i) mix(b, clank(2300 + 150.0 * i, 0.012, rng), 0.055 * i, 0.25);
+    for (int i = 0; i < 4; ++i) mix(b, clank(2300 + 150.0 * i, 0.012, rng), 0.055 * i, 0.3);
     hit = 0.24;
   }
-  mix(b, thump(95, 48, 0.09, 0.13, 0.4), hit, 0.6);
-  mix(b, clank(variant == 1 ? 360 : 300, 0.16, rng), hit, 0.55);
+  mix(b, thump(110, 55, 0.08, 0.07), hit, 0.25);
+  mix(b, clank(variant == 1 ? 360 : 300, 0.09, rng), hit, 0.7);
   if (variant == 1) {
-    mix(b, clank(510, 0.09, rng), 0.19, 0.3);
-    mix(b, jingle(0.2, 6, rng), 0.2, 0.12);
+    mix(b, clank(510, 0.06, rng), 0.19, 0.4);
+    mix(b, jingle(0.2, 6, rng), 0.2, 0.15);
   }
   return b;
 }
 
 Buf cannonShot() {
   Rng rng(400);
-  Buf b = peakTo(thump(120, 42, 0.12, 0.16, 0.55), 0.8);
-  mix(b, peakTo(noise(0.55, rng, Band::Low, [](double t) { return sweep(t, 0.35, 4000, 160); },
-                      [](double t) { return perc(t, 0.001, 0.1); }),
+  Buf b = peakTo(thump(140, 50, 0.1, 0.09), 0.55);
+  mix(b, peakTo(noise(0.55, rng, Band::Low, [](double t) { return sweep(t, 0.4, 5000, 250); },
+                      [](double t) { return perc(t, 0.001, 0.08); }),
                 1),
-      0, 0.9);
-  mix(b, peakTo(noise(0.03, rng, Band::High, fixed(1200), [](double t) { return perc(t, 0.0005, 0.006); }), 1), 0, 0.5);
-  saturate(b, 1.5);
+      0, 1.0);
+  mix(b, peakTo(noise(0.04, rng, Band::High, fixed(1200), [](double t) { return perc(t, 0.0005, 0.006); }), 1), 0, 0.7);
+  saturate(b, 1.8);
   return withRoom(b, 0.12, 0.6, 0.3);
 }
 
 Buf explosion() {
   Rng rng(410);
-  Buf b = peakTo(noise(1.0, rng, Band::Low, [](double t) { return sweep(t, 0.8, 6000, 120); },
-                       [](double t) { return perc(t, 0.003, 0.25); }),
+  Buf b = peakTo(noise(1.0, rng, Band::Low, [](double t) { return sweep(t, 0.9, 6000, 250); },
+                       [](double t) { return perc(t, 0.003, 0.2); }),
                  1);
-  mix(b, peakTo(noise(1.0, rng, Band::Low, fixed(150), [](double t) { return perc(t, 0.02, 0.4); }), 0.7));
-  mix(b, peakTo(thump(70, 30, 0.3, 0.3, 1.0), 0.8));
-  mix(b, peakTo(noise(0.03, rng, Band::High, fixed(1500), [](double t) { return perc(t, 0.0005, 0.008); }), 0.6));
-  mix(b, crackle(0.7, 300, 0.15, rng), 0.04, 0.25);  // debris
-  saturate(b, 1.6);
+  mix(b, peakTo(noise(1.0, rng, Band::Low, fixed(300), [](double t) { return perc(t, 0.02, 0.22); }), 0.5));
+  mix(b, peakTo(thump(80, 35, 0.3, 0.15), 0.45));
+  mix(b, peakTo(noise(0.04, rng, Band::High, fixed(1500), [](double t) { return perc(t, 0.0005, 0.008); }), 0.7));
+  mix(b, crackle(0.7, 300, 0.15, rng), 0.04, 0.3);  // debris
+  saturate(b, 2.0);
   return b;
 }
 
@@ -579,23 +593,23 @@ Buf lightning() {
   Osc saw{0.5};
   double hz = 800, next = 0;
   Svf hp;
-  Buf b = render(0.14, [&](double t) {
+  Buf b = render(0.22, [&](double t) {
     if (t >= next) {
       hz = rng.range(200, 2200);
       next = t + rng.range(0.003, 0.008);
     }
     return hp.run(saw.saw(hz), 400, 0.7).hp * perc(t, 0.001, 0.04);
   });
-  b = peakTo(b, 0.6);
+  b = peakTo(b, 0.8);
   mix(b, crackle(0.35, 900, 0.08, rng), 0, 0.7);
-  mix(b, peakTo(noise(0.6, rng, Band::Low, [](double t) { return sweep(t, 0.4, 5000, 300); },
+  mix(b, peakTo(noise(0.6, rng, Band::Low, [](double t) { return sweep(t, 0.4, 5000, 400); },
                       [](double t) { return perc(t, 0.002, 0.09); }),
                 1),
       0.015, 0.8);
   // Rolling thunder behind the crack.
   Osc roll;
-  Buf thunder = noise(0.8, rng, Band::Low, fixed(220), [&](double t) { return swell(t, 0.08, 0.8) * (0.75 + 0.25 * roll.sine(7)); });
-  mix(b, peakTo(thunder, 1), 0.03, 0.7);
+  Buf thunder = noise(0.75, rng, Band::Low, fixed(350), [&](double t) { return swell(t, 0.08, 0.75) * (0.75 + 0.25 * roll.sine(7)); });
+  mix(b, peakTo(thunder, 1), 0.03, 0.5);
   return b;
 }
 
@@ -613,8 +627,8 @@ Buf towerArcherBuilt(int variant) {
       mix(b, twang(220, 0.3, rng), 0.27, 0.8);
       break;
     default:
-      mix(b, peakTo(thump(130, 70, 0.05, 0.06, 0.25), 0.6));
-      mix(b, knock(180, 0.05, rng), 0, 0.6);
+      mix(b, peakTo(thump(140, 80, 0.05, 0.04), 0.25));
+      mix(b, knock(230, 0.05, rng), 0, 0.8);
       mix(b, twang(247, 0.25, rng), 0.14, 0.7);
       mix(b, twang(294, 0.28, rng), 0.28, 0.8);
   }
@@ -623,36 +637,39 @@ Buf towerArcherBuilt(int variant) {
 
 // Bow release: the string, the arrow's rest clicking, the flight.
 Buf bowShot(double stringHz, double flightSec, double hz0, double hz1, double stringGain, Rng& rng) {
-  Buf b = peakTo(twang(stringHz, 0.2, rng), stringGain);
-  mix(b, knock(900, 0.006, rng), 0, 0.3);
-  mix(b, whoosh(flightSec, hz0, hz1, 1.8, rng), 0.012, 0.8);
+  Buf b = peakTo(pluck(stringHz, 0.2, 0.14, 0.9, 0.9, rng), stringGain);
+  mix(b, knock(900, 0.006, rng), 0, 0.35);
+  mix(b, noise(flightSec, rng, Band::Pass, [&](double t) { return sweep(t, flightSec, hz0, hz1); },
+               [&](double t) { return swell(t, 0.03, flightSec); }, 1.8),
+      0.008, 0.6);
   return b;
 }
 
 Buf arrowShot() {
   Rng rng(180);
-  return bowShot(185, 0.22, 3000, 1000, 0.6, rng);
+  return bowShot(185, 0.2, 3000, 1000, 0.8, rng);
 }
 
 Buf heroArrow(int variant) {
   Rng rng(190 + variant);
-  return variant == 1 ? bowShot(150, 0.26, 3600, 900, 0.8, rng) : bowShot(168, 0.3, 4200, 1100, 0.75, rng);
+  return variant == 1 ? bowShot(150, 0.25, 3600, 900, 0.9, rng) : bowShot(168, 0.28, 4200, 1100, 0.85, rng);
 }
 
 Buf towerBarrackBuilt(int variant) {
   Rng rng(160 + variant);
   Buf b;
   if (variant == 1) {  // a drum flourish and a shield rung
-    for (int i = 0; i < 3; ++i) mix(b, snare(0.35 + 0.15 * i, rng), 0.065 * i);
-    mix(b, kick(0.9, rng), 0.22);
-    mix(b, clank(620, 0.2, rng), 0.22, 0.35);
+    for (int i = 0; i < 3; ++i) mix(b, snare(0.45 + 0.15 * i, rng), 0.065 * i);
+    mix(b, tom(150, 0.6, 0.08, rng), 0.22);
+    mix(b, clank(620, 0.1, rng), 0.22, 0.5);
   } else {  // stone set on stone, then a sword rings out
     for (int i = 0; i < 2; ++i) {
-      mix(b, peakTo(thump(110, 55, 0.05, 0.07, 0.3), 0.7), 0.15 * i);
-      mix(b, peakTo(noise(0.1, rng, Band::Low, fixed(700), [](double t) { return perc(t, 0.001, 0.02); }), 0.5), 0.15 * i);
+      mix(b, peakTo(thump(130, 65, 0.05, 0.05), 0.3), 0.15 * i);
+      mix(b, peakTo(noise(0.12, rng, Band::Low, fixed(1400), [](double t) { return perc(t, 0.001, 0.02); }), 0.6), 0.15 * i);
+      mix(b, knock(260 - 30.0 * i, 0.03, rng), 0.15 * i, 0.4);
     }
-    mix(b, clank(1400, 0.25, rng), 0.3, 0.4);
-    mix(b, jingle(0.15, 5, rng), 0.3, 0.1);
+    mix(b, clank(1400, 0.12, rng), 0.3, 0.45);
+    mix(b, jingle(0.15, 5, rng), 0.3, 0.12);
   }
   return b;
 }
@@ -660,13 +677,13 @@ Buf towerBarrackBuilt(int variant) {
 Buf meleeHit(int variant) {
   Rng rng(210 + variant);
   const std::array<double, 3> hz = {1250, 930, 1580};
-  Buf b = clank(hz[static_cast<size_t>(variant - 1)], variant == 2 ? 0.09 : 0.14, rng);
+  Buf b = clank(hz[static_cast<size_t>(variant - 1)], variant == 2 ? 0.05 : 0.07, rng);
   mix(b, peakTo(noise(0.02, rng, Band::High, fixed(2500), [](double t) { return perc(t, 0.0005, 0.004); }), 0.8));
   if (variant == 2)  // the blow lands on a shield
-    mix(b, peakTo(thump(150, 75, 0.05, 0.06, 0.2), 0.7));
+    mix(b, peakTo(thump(170, 85, 0.05, 0.04), 0.4));
   if (variant == 3)  // blade scraping along blade
-    mix(b, peakTo(noise(0.12, rng, Band::Pass, [](double t) { return sweep(t, 0.1, 3400, 2200); },
-                        [](double t) { return perc(t, 0.005, 0.04); }, 4),
+    mix(b, peakTo(noise(0.2, rng, Band::Pass, [](double t) { return sweep(t, 0.1, 3400, 2200); },
+                        [](double t) { return perc(t, 0.005, 0.035); }, 4),
                   0.5),
         0.01);
   return b;
@@ -679,26 +696,26 @@ Buf gateOpen() {
   const double sec = 0.46;
   double phase = 0;
   Buf pulses = render(sec, [&](double t) {
-    phase += (30 + 45 * std::sin(kPi * t / sec) + rng.range(-8, 8)) / kRate;
+    phase += (55 + 110 * std::sin(kPi * t / sec) + rng.range(-15, 15)) / kRate;
     if (phase < 1) return 0.0;
     phase -= 1;
-    return rng.range(0.6, 1.0) * swell(t, 0.05, sec);
+    return rng.range(0.6, 1.0) * std::sqrt(swell(t, 0.12, sec));
   });
   Svf r1, r2, r3;
   Buf creak(pulses.size());
   for (size_t i = 0; i < pulses.size(); ++i) {
     const double x = pulses[i];
-    creak[i] = r1.run(x, 620, 12).bp + 0.7 * r2.run(x, 1450, 14).bp + 0.4 * r3.run(x, 2700, 10).bp;
+    creak[i] = r1.run(x, 620, 25).bp + 0.7 * r2.run(x, 1450, 25).bp + 0.4 * r3.run(x, 2700, 18).bp;
   }
-  Buf b = peakTo(creak, 0.8);
-  mix(b, knock(150, 0.06, rng), 0.42, 0.8);
-  mix(b, peakTo(thump(90, 60, 0.04, 0.06, 0.2), 0.5), 0.42);
+  Buf b = peakTo(creak, 1);
+  mix(b, knock(190, 0.05, rng), 0.42, 0.6);
+  mix(b, peakTo(thump(100, 65, 0.04, 0.04), 0.2), 0.42);
   return b;
 }
 
 Buf stomp(Rng& rng) {
-  Buf b = peakTo(thump(100, 55, 0.05, 0.05, 0.2), 0.8);
-  mix(b, peakTo(noise(0.08, rng, Band::Low, fixed(700), [](double t) { return perc(t, 0.001, 0.015); }), 0.6));
+  Buf b = peakTo(thump(110, 60, 0.05, 0.04), 0.35);
+  mix(b, peakTo(noise(0.1, rng, Band::Low, fixed(1500), [](double t) { return perc(t, 0.001, 0.015); }), 0.7));
   return b;
 }
 
@@ -708,10 +725,10 @@ Buf fightersArrive(int variant) {
   if (variant == 1) {  // marching in, mail jingling with each step
     for (int i = 0; i < 3; ++i) {
       mix(b, stomp(rng), 0.16 * i, 0.8);
-      mix(b, jingle(0.1, 6, rng), 0.16 * i + 0.01, 0.3);
+      mix(b, jingle(0.1, 6, rng), 0.16 * i + 0.01, 0.45);
     }
   } else {  // a bugle call as they land
-    mix(b, stomp(rng), 0, 0.6);
+    mix(b, stomp(rng), 0, 0.5);
     mix(b, brass(midiHz(67), 0.1, 0.8, 0.9, rng, 0.01, 0.04), 0.02, 0.5);
     mix(b, brass(midiHz(72), 0.28, 0.9, 0.9, rng, 0.01, 0.12), 0.14, 0.5);
   }
@@ -721,11 +738,11 @@ Buf fightersArrive(int variant) {
 // Coins tumbling into a purse.
 Buf towerSold() {
   Rng rng(260);
-  Buf b = peakTo(noise(0.08, rng, Band::Low, fixed(500), [](double t) { return perc(t, 0.002, 0.02); }), 0.3);
+  Buf b = peakTo(noise(0.08, rng, Band::Low, fixed(900), [](double t) { return perc(t, 0.002, 0.02); }), 0.3);
   const std::array<double, 7> at = {0, 0.045, 0.085, 0.14, 0.2, 0.27, 0.36};
   for (size_t i = 0; i < at.size(); ++i) {
-    const double f = rng.range(2500, 4000), tau = rng.range(0.06, 0.12);
-    Buf coin = modal({{f, 1, tau}, {f * 1.52, 0.6, tau * 0.8}, {f * 2.31, 0.4, tau * 0.6}}, tau * 6);
+    const double f = rng.range(2200, 3600), tau = rng.range(0.04, 0.08);
+    Buf coin = modal({{f, 1, tau}, {f * 1.52, 0.6, tau * 0.8}, {f * 2.31, 0.4, tau * 0.6}, {f * 0.37, 0.25, tau * 0.5}}, tau * kRing);
     mix(b, coin, at[i], 0.6 * std::pow(0.85, static_cast<double>(i)) * rng.range(0.8, 1.0));
   }
   return b;
@@ -737,7 +754,7 @@ Buf towerUpgraded() {
   Buf b;
   const std::array<int, 4> notes = {72, 76, 79, 84};
   for (size_t i = 0; i < notes.size(); ++i) {
-    const double hz = midiHz(notes[i]), len = i + 1 == notes.size() ? 0.25 : 0.07;
+    const double hz = midiHz(notes[i]), len = i + 1 == notes.size() ? 0.22 : 0.07;
     Osc sq, sw{0.5};
     Svf lp;
     Buf note = render(len + 0.1, [&](double t) {
@@ -745,16 +762,16 @@ Buf towerUpgraded() {
       return lp.run(0.6 * sq.square(hz) + 0.4 * sw.saw(hz * 1.003), hz * (2 + 8 * std::exp(-t / 0.05)), 0.8).lp * e;
     });
     mix(b, note, 0.06 * static_cast<double>(i), 0.35);
-    mix(b, bell(hz * 2, 0.3, 0.1, 2.0, 0.8), 0.06 * static_cast<double>(i), 0.12);
+    mix(b, bell(hz * 2, 0.06, 2.0, 0.8), 0.06 * static_cast<double>(i), 0.15);
   }
-  mix(b, sparkle(0.3, 10, rng), 0.16, 0.1);
-  return withRoom(b, 0.22, 0.5, 0.25);
+  mix(b, sparkle(0.3, 10, rng), 0.16, 0.12);
+  return withRoom(b, 0.22, 0.5, 0.2);
 }
 
 // A short woody tick.
 Buf uiClick() {
   Rng rng(280);
-  Buf b = modal({{1900, 1, 0.010}, {3150, 0.5, 0.006}, {720, 0.5, 0.018}}, 0.06);
+  Buf b = modal({{1900, 1, 0.008}, {3150, 0.5, 0.005}, {720, 0.5, 0.012}}, 0.07);
   mix(b, noise(0.004, rng, Band::High, fixed(3000), [](double t) { return perc(t, 0.0002, 0.0008); }), 0, 0.4);
   return b;
 }
@@ -765,8 +782,8 @@ Buf constructionStart() {
   Buf b;
   const std::array<double, 3> at = {0, 0.19, 0.31}, vel = {1, 0.75, 0.9};
   for (size_t i = 0; i < at.size(); ++i) {
-    Buf hit = knock(260 * rng.range(0.97, 1.03), 0.05, rng);
-    mix(hit, modal({{2600, 0.3, 0.03}, {4100, 0.15, 0.02}}, 0.15));  // the nail
+    Buf hit = knock(260 * rng.range(0.97, 1.03), 0.045, rng);
+    mix(hit, modal({{2600, 0.3, 0.03}, {4100, 0.15, 0.02}}, 0.17));  // the nail
     mix(b, hit, at[i], vel[i]);
   }
   return b;
@@ -777,10 +794,10 @@ Buf constructionStart() {
 // A cartoon groan falling away, with a puff of dust.
 Buf enemyDie() {
   Rng rng(300);
-  Buf b = voice(0.48, [](double t) { return sweep(t, 0.42, 240, 70); }, {{500, 5, 1}, {900, 6, 0.6}, {2400, 8, 0.2}},
-                [](double t) { return perc(t, 0.02, 0.16); }, rng, 0.2);
-  mix(b, peakTo(noise(0.3, rng, Band::Low, [](double t) { return sweep(t, 0.25, 1500, 300); },
-                      [](double t) { return perc(t, 0.005, 0.07); }),
+  Buf b = voice(0.48, [](double t) { return sweep(t, 0.42, 240, 80); }, {{500, 5, 1}, {900, 6, 0.6}, {2400, 8, 0.25}},
+                [](double t) { return perc(t, 0.02, 0.1); }, rng, 0.2);
+  mix(b, peakTo(noise(0.35, rng, Band::Low, [](double t) { return sweep(t, 0.25, 2000, 400); },
+                      [](double t) { return perc(t, 0.005, 0.06); }),
                 0.5),
       0.03);
   return b;
@@ -788,11 +805,11 @@ Buf enemyDie() {
 
 Buf enemyHurt() {
   Rng rng(310);
-  Buf b = peakTo(noise(0.1, rng, Band::Low, fixed(900), [](double t) { return perc(t, 0.001, 0.025); }), 0.7);
-  mix(b, peakTo(thump(160, 90, 0.04, 0.04, 0.15), 0.6));
+  Buf b = peakTo(noise(0.1, rng, Band::Low, fixed(1400), [](double t) { return perc(t, 0.001, 0.02); }), 0.7);
+  mix(b, peakTo(thump(170, 100, 0.04, 0.03), 0.4));
   mix(b, voice(0.16, [](double t) { return sweep(t, 0.12, 175, 125); }, {{650, 5, 1}, {1100, 6, 0.5}},
-               [](double t) { return perc(t, 0.008, 0.04); }, rng),
-      0.005, 0.6);
+               [](double t) { return perc(t, 0.008, 0.035); }, rng),
+      0.005, 0.7);
   return b;
 }
 
@@ -813,16 +830,16 @@ Buf birdCry() {
 Buf minionSpawn() {
   Rng rng(330);
   const double rise = 0.35;
-  auto up = [=](double t) { return t < rise ? (t / rise) * (t / rise) : std::exp(-(t - rise) / 0.03); };
-  Buf b = peakTo(noise(0.45, rng, Band::Pass, [=](double t) { return sweep(t, rise, 250, 2200); }, up, 3), 0.6);
+  auto up = [=](double t) { return t < rise ? (t / rise) * (t / rise) : std::exp(-(t - rise) / 0.025); };
+  Buf b = peakTo(noise(0.5, rng, Band::Pass, [=](double t) { return sweep(t, rise, 250, 2200); }, up, 3), 0.6);
   Osc car, mod, trem;
-  Buf growl = render(0.45, [&](double t) {
+  Buf growl = render(0.5, [&](double t) {
     const double f = sweep(t, rise, 110, 230);
     return std::sin(kTwoPi * car.advance(f) + 2.5 * mod.sine(f * 1.5)) * up(t) * (0.7 + 0.3 * trem.sine(9));
   });
   mix(b, peakTo(growl, 0.7));
   Osc pop;
-  mix(b, render(0.06, [&](double t) { return pop.sine(sweep(t, 0.04, 700, 180)) * perc(t, 0.001, 0.02); }), rise - 0.01, 0.8);
+  mix(b, render(0.12, [&](double t) { return pop.sine(sweep(t, 0.04, 700, 180)) * perc(t, 0.001, 0.02); }), rise - 0.01, 0.8);
   return b;
 }
 
@@ -830,7 +847,7 @@ Buf minionSpawn() {
 Buf enemyShot() {
   Rng rng(340);
   Buf b = knock(500, 0.02, rng);
-  mix(b, peakTo(pluck(120, 0.18, 0.12, 0.6, 0.85, rng), 0.9));
+  mix(b, peakTo(pluck(120, 0.18, 0.12, 0.8, 0.85, rng), 0.9));
   mix(b, whoosh(0.2, 2200, 700, 1.2, rng), 0.01, 0.6);
   return b;
 }
@@ -838,10 +855,10 @@ Buf enemyShot() {
 // A club bashing down.
 Buf enemyStrike() {
   Rng rng(350);
-  Buf b = peakTo(thump(150, 60, 0.05, 0.08, 0.3), 0.9);
-  mix(b, peakTo(noise(0.12, rng, Band::Low, fixed(1800), [](double t) { return perc(t, 0.001, 0.04); }), 0.6));
-  mix(b, knock(330, 0.035, rng), 0, 0.5);
-  saturate(b, 1.3);
+  Buf b = peakTo(thump(160, 70, 0.05, 0.05), 0.45);
+  mix(b, peakTo(noise(0.2, rng, Band::Low, fixed(2500), [](double t) { return perc(t, 0.001, 0.035); }), 0.7));
+  mix(b, knock(330, 0.035, rng), 0, 0.8);
+  saturate(b, 1.5);
   return b;
 }
 
@@ -854,7 +871,7 @@ Buf waveCall() {
   mix(b, brass(midiHz(57), 0.5, 1.0, 0.6, rng, 0.06, 0.25), 0.3);
   Osc sub;
   Buf low = render(1.0, [&](double t) { return sub.sine(t < 0.32 ? midiHz(38) : midiHz(45)) * adsr(t, 0.8, 0.1, 0.5, 0.8, 0.2); });
-  mix(b, low, 0, 0.25);
+  mix(b, low, 0, 0.12);
   return withRoom(b, 0.3, 0.7, 0.4);
 }
 
@@ -870,9 +887,9 @@ Buf victory() {
   const double chordAt = 1.16;
   for (int m : {60, 64, 67, 72}) mix(b, brass(midiHz(m), 0.75, 0.8, 0.8, rng, 0.02, 0.4), chordAt, 0.22);
   mix(b, brass(midiHz(84), 0.75, 1.0, 1.0, rng, 0.012, 0.4), chordAt, 0.35);
-  mix(b, tom(midiHz(43), 0.8, 0.35, rng), 0.4, 0.5);
-  mix(b, tom(midiHz(48), 1.0, 0.4, rng), chordAt, 0.6);
-  mix(b, cymbal(0.5, 0.5, 4500, rng), chordAt);
+  mix(b, tom(midiHz(43), 0.8, 0.25, rng), 0.4, 0.3);
+  mix(b, tom(midiHz(48), 1.0, 0.3, rng), chordAt, 0.4);
+  mix(b, cymbal(0.5, 0.4, 4500, rng), chordAt);
   return withRoom(b, 0.25, 0.7, 0.6);
 }
 
@@ -882,28 +899,28 @@ Buf defeat() {
   const std::array<int, 4> line = {67, 63, 62, 60};
   for (size_t i = 0; i < line.size(); ++i) {
     const bool last = i + 1 == line.size();
-    mix(b, brass(midiHz(line[i]), last ? 1.0 : 0.26, 0.8, 0.35, rng, 0.05, last ? 0.5 : 0.08), 0.32 * static_cast<double>(i), 0.4);
+    mix(b, brass(midiHz(line[i]), last ? 0.9 : 0.26, 0.8, 0.45, rng, 0.05, last ? 0.5 : 0.08), 0.32 * static_cast<double>(i), 0.4);
   }
-  for (int m : {48, 55, 63}) mix(b, brass(midiHz(m), 1.0, 0.7, 0.2, rng, 0.2, 0.5), 0.96, 0.25);
-  mix(b, tom(midiHz(36), 0.7, 0.45, rng), 0, 0.5);
-  mix(b, tom(midiHz(31), 1.0, 0.6, rng), 0.96, 0.7);
+  for (int m : {55, 60, 63}) mix(b, brass(midiHz(m), 0.9, 0.7, 0.3, rng, 0.2, 0.5), 0.96, 0.22);
+  mix(b, tom(midiHz(43), 0.7, 0.3, rng), 0, 0.35);
+  mix(b, tom(midiHz(36), 1.0, 0.4, rng), 0.96, 0.45);
   return withRoom(b, 0.3, 0.7, 0.6);
 }
 
-struct EffectSpec {
+struct EffectRecipe {
   const char* name;
   double maxSec;
   std::function<Buf()> make;
 };
 
-const std::vector<EffectSpec>& effectSpecs() {
-  static const std::vector<EffectSpec> specs = {
-      {"tower_mage_built_1", 0.7, [] { return towerMageBuilt(1); }},
-      {"tower_mage_built_2", 0.7, [] { return towerMageBuilt(2); }},
+const std::vector<EffectRecipe>& effectRecipes() {
+  static const std::vector<EffectRecipe> recipes = {
+      {"tower_mage_built_1", 0.6, [] { return towerMageBuilt(1); }},
+      {"tower_mage_built_2", 0.6, [] { return towerMageBuilt(2); }},
       {"mage_ball", 0.5, mageBall},
       {"mage_ray", 0.5, mageRay},
       {"tower_cannon_built_1", 0.6, [] { return towerCannonBuilt(1); }},
-      {"tower_cannon_built_2", 0.7, [] { return towerCannonBuilt(2); }},
+      {"tower_cannon_built_2", 0.6, [] { return towerCannonBuilt(2); }},
       {"cannon_shot", 0.7, cannonShot},
       {"explosion", 1.05, explosion},
       {"lightning", 0.9, lightning},
@@ -935,7 +952,7 @@ const std::vector<EffectSpec>& effectSpecs() {
       {"victory", 2.6, victory},
       {"defeat", 2.6, defeat},
   };
-  return specs;
+  return recipes;
 }
 
 // Ready to ship: no DC, no inaudible tail, at most `maxSec` long, faded so it
@@ -1011,7 +1028,7 @@ struct Note {
 
 // ---------------------------------------------------------------- instruments
 
-Buf harp(double hz, double vel, Rng& rng) { return peakTo(pluck(hz, 1.6, 1.3, 0.45, 1.0, rng), vel); }
+Buf harp(double hz, double vel, Rng& rng) { return peakTo(pluck(hz, 1.6, 1.3, 1.0, 1.0, rng, 0.1), vel); }
 
 Buf flute(double hz, double len, double vel, Rng& rng) {
   Osc o, vib;
@@ -1020,8 +1037,9 @@ Buf flute(double hz, double len, double vel, Rng& rng) {
     const double e = adsr(t, len, 0.06, 0.3, 0.8, 0.18);
     const double depth = 0.006 * std::clamp((t - 0.15) / 0.25, 0.0, 1.0);  // vibrato comes in late
     const double p = o.advance(hz * (1 + depth * vib.sine(5)));
-    const double tone = std::sin(kTwoPi * p) + 0.22 * std::sin(2 * kTwoPi * p) + 0.07 * std::sin(3 * kTwoPi * p);
-    const double air = breath.run(rng.noise(), hz * 2, 1.5).bp * (0.1 + 0.25 * std::exp(-t / 0.05));
+    const double tone = std::sin(kTwoPi * p) + 0.25 * std::sin(2 * kTwoPi * p) + 0.1 * std::sin(3 * kTwoPi * p) +
+                        0.04 * std::sin(4 * kTwoPi * p);
+    const double air = breath.run(rng.noise(), hz * 3, 1.2).bp * (0.12 + 0.3 * std::exp(-t / 0.05));
     return (tone + air) * e * vel;
   });
 }
@@ -1036,7 +1054,7 @@ Buf pad(double hz, double len, double vel, Rng& rng) {
   });
 }
 
-// Round bass with a few harmonics so it still reads on a phone speaker.
+// Round bass: a sine with a little of its first overtones.
 Buf softBass(double hz, double len, double vel) {
   Osc o;
   return render(len + 0.15, [&](double t) {
@@ -1070,7 +1088,8 @@ Buf lead(double hz, double len, double vel, Rng& rng) {
 
 // Room, DC removal and level for a finished loop, then a start on the quietest
 // instant just before the downbeat so the very first play does not click.
-void finishLoop(Loop& lp, double wet, double room) {
+// `drive` > 0 rounds off the drum peaks so the mix can sit louder.
+void finishLoop(Loop& lp, double wet, double room, double drive = 0) {
   Reverb rl(room, 0.5), rr(room, 0.5, 23);
   OnePole dl, dr;
   const size_t n = lp.l.size();
@@ -1084,13 +1103,22 @@ void finishLoop(Loop& lp, double wet, double room) {
       outR[i] = dr.hp(lp.r[i] + wet * rr.process(mono), 20);
     }
   }
+  if (drive > 0) {
+    const double unit = 1 / std::max(peakOf(outL), peakOf(outR));
+    for (size_t i = 0; i < n; ++i) {
+      outL[i] *= unit;
+      outR[i] *= unit;
+    }
+    saturate(outL, drive);
+    saturate(outR, drive);
+  }
   const double gain = dbToGain(kMusicPeakDb) / std::max(peakOf(outL), peakOf(outR));
   for (size_t i = 0; i < n; ++i) {
     outL[i] *= gain;
     outR[i] *= gain;
   }
   size_t best = 0;
-  for (size_t i = n - samples(0.01); i < n; ++i)
+  for (size_t i = n - samples(0.02); i < n; ++i)
     if (std::abs(outL[i]) + std::abs(outR[i]) < std::abs(outL[best]) + std::abs(outR[best])) best = i;
   std::rotate(outL.begin(), outL.begin() + static_cast<std::ptrdiff_t>(best), outL.end());
   std::rotate(outR.begin(), outR.begin() + static_cast<std::ptrdiff_t>(best), outR.end());
@@ -1120,7 +1148,7 @@ Loop menuMusic() {
     const double beat = n.bar * kBeats + n.beat;
     lp.add(flute(midiHz(n.midi), lp.seconds(n.beats) * 0.92, 1, rng), human(beat, lp, rng), 0.5, 0.1);
     if (n.bar >= 8 && n.beat == 0)  // a bell doubles the second half's downbeats
-      lp.add(bell(midiHz(n.midi + 12), 1.2, 0.45, 2.0, 0.8), beat, 0.07, -0.3);
+      lp.add(bell(midiHz(n.midi + 12), 0.3, 2.0, 0.8), beat, 0.28, -0.3);
   }
 
   // Harp eighths climbing the chord; a bass under each bar; a soft string pad.
@@ -1135,10 +1163,10 @@ Loop menuMusic() {
     for (size_t k = 0; k < ladder.size(); ++k) {
       const double beat = bar * kBeats + 0.5 * static_cast<double>(k);
       const double pan = k % 2 == 0 ? -0.35 : 0.35;
-      lp.add(harp(midiHz(root + ladder[k]), harpVel[k] * rng.range(0.9, 1.0), rng), human(beat, lp, rng), 0.22, pan);
+      lp.add(harp(midiHz(root + ladder[k]), harpVel[k] * rng.range(0.9, 1.0), rng), human(beat, lp, rng), 1.0, pan);
     }
     lp.add(softBass(midiHz(noteFrom(c.pc, 38)), lp.seconds(2.6), 1), bar * kBeats, 0.4);
-    const double padGain = bar < 8 ? 0.05 : 0.08;
+    const double padGain = bar < 8 ? 0.08 : 0.12;
     for (size_t k = 0; k < iv.size(); ++k)
       lp.add(pad(midiHz(noteFrom((c.pc + iv[k]) % 12, 57)), lp.seconds(kBeats), 1, rng), bar * kBeats, padGain,
              -0.5 + 0.5 * static_cast<double>(k));
@@ -1149,7 +1177,7 @@ Loop menuMusic() {
   for (int bar = 0; bar < kBars; ++bar) {
     lp.add(kick(1, rng), bar * kBeats, 0.22);
     for (size_t k = 0; k < shake.size(); ++k)
-      lp.add(shaker(shake[k], rng), human(bar * kBeats + 0.5 * static_cast<double>(k), lp, rng), 0.1, 0.25);
+      lp.add(shaker(shake[k], rng), human(bar * kBeats + 0.5 * static_cast<double>(k), lp, rng), 1.0, 0.25);
   }
   finishLoop(lp, 0.3, 0.75);
   return lp;
@@ -1160,24 +1188,24 @@ Loop menuMusic() {
 void battleDrums(Loop& lp, int bar, Rng& rng) {
   const double b0 = bar * 4.0;
   const bool fill = bar == 7 || bar == 15;
-  lp.add(kick(1, rng), b0, 0.5);
-  lp.add(kick(0.9, rng), b0 + 2, 0.45);
-  if (bar % 2 == 1) lp.add(kick(0.7, rng), b0 + 2.5, 0.4);
-  lp.add(snare(1, rng), human(b0 + 1, lp, rng), 0.32);
-  if (bar != 7) lp.add(snare(1, rng), human(b0 + 3, lp, rng), 0.32);
+  lp.add(kick(1, rng), b0, 0.32);
+  lp.add(kick(0.9, rng), b0 + 2, 0.28);
+  if (bar % 2 == 1) lp.add(kick(0.7, rng), b0 + 2.5, 0.25);
+  lp.add(snare(1, rng), human(b0 + 1, lp, rng), 0.6);
+  if (bar != 7) lp.add(snare(1, rng), human(b0 + 3, lp, rng), 0.6);
   for (int k = 0; k < 8; ++k) {
     if (bar == 15 && k >= 4) break;
     const bool open = k == 7 && (bar == 3 || bar == 11);
-    lp.add(cymbal(k % 2 ? 0.5 : 0.8, open ? 0.12 : 0.03, 7000, rng), human(b0 + 0.5 * k, lp, rng), 0.1, 0.3);
+    lp.add(cymbal(k % 2 ? 0.5 : 0.8, open ? 0.12 : 0.03, 7000, rng), human(b0 + 0.5 * k, lp, rng), 0.3, 0.3);
   }
-  if (bar == 0 || bar == 8) lp.add(cymbal(1, 0.7, 4500, rng), b0, 0.2, -0.2);
+  if (bar == 0 || bar == 8) lp.add(cymbal(1, 0.7, 4500, rng), b0, 0.35, -0.2);
   if (!fill) return;
   // Tom fills close each half: four sixteenths, or a run of eight into the top.
   const int hits = bar == 7 ? 4 : 8;
   const double from = bar == 7 ? 3 : 2;
   for (int k = 0; k < hits; ++k) {
-    const double hz = 240 * std::pow(0.5, static_cast<double>(k) / hits);
-    lp.add(tom(hz, 0.7 + 0.3 * k / hits, 0.18, rng), human(b0 + from + 0.25 * k, lp, rng), 0.35,
+    const double hz = 320 * std::pow(0.5, static_cast<double>(k) / hits);
+    lp.add(tom(hz, 0.7 + 0.3 * k / hits, 0.18, rng), human(b0 + from + 0.25 * k, lp, rng), 0.25,
            0.5 - static_cast<double>(k) / hits);
   }
 }
@@ -1214,28 +1242,28 @@ Loop battleMusic() {
     const std::array<int, 3> iv = triad(c.q);
     const int root = noteFrom(c.pc, 36);
     for (size_t k = 0; k < bassLine.size(); ++k)
-      lp.add(synthBass(midiHz(root + bassLine[k]), lp.seconds(0.4), bassVel[k]), bar * kBeats + 0.5 * static_cast<double>(k), 0.35);
+      lp.add(synthBass(midiHz(root + bassLine[k]), lp.seconds(0.4), bassVel[k]), bar * kBeats + 0.5 * static_cast<double>(k), 0.22);
     // Brass stabs push the first half; strings hold the second.
     const std::vector<double> stabs = bar < 8 ? std::vector<double>{0, 1.5, 3} : std::vector<double>{0};
     for (size_t k = 0; k < iv.size(); ++k) {
       const double hz = midiHz(noteFrom((c.pc + iv[k]) % 12, 55)), pan = -0.4 + 0.4 * static_cast<double>(k);
-      for (double s : stabs) lp.add(brass(hz, lp.seconds(0.35), 0.8, 0.6, rng, 0.015, 0.08), bar * kBeats + s, 0.09, pan);
-      if (bar >= 8) lp.add(pad(hz, lp.seconds(kBeats), 1, rng), bar * kBeats, 0.06, pan);
+      for (double s : stabs) lp.add(brass(hz, lp.seconds(0.35), 0.8, 0.6, rng, 0.015, 0.08), bar * kBeats + s, 0.3, pan);
+      if (bar >= 8) lp.add(pad(hz, lp.seconds(kBeats), 1, rng), bar * kBeats, 0.12, pan);
     }
     battleDrums(lp, bar, rng);
   }
-  finishLoop(lp, 0.18, 0.6);
+  finishLoop(lp, 0.18, 0.6, 1.8);
   return lp;
 }
 
-struct MusicSpec {
+struct MusicRecipe {
   const char* name;
   std::function<Loop()> make;
 };
 
-const std::vector<MusicSpec>& musicSpecs() {
-  static const std::vector<MusicSpec> specs = {{"music_menu", menuMusic}, {"music_battle", battleMusic}};
-  return specs;
+const std::vector<MusicRecipe>& musicRecipes() {
+  static const std::vector<MusicRecipe> recipes = {{"music_menu", menuMusic}, {"music_battle", battleMusic}};
+  return recipes;
 }
 
 // ================================================================ WAV files
@@ -1346,8 +1374,8 @@ void fft(std::vector<std::complex<double>>& a) {
   }
 }
 
-// Where the energy of a clip sits: the centroid, and the share below 250 Hz
-// (lost on phone speakers), 250 Hz-2 kHz, 2-6 kHz and above.
+// Where the energy of a clip sits: the centroid, and the share below 300 Hz
+// (lost on phone speakers), 300 Hz-2 kHz, 2-6 kHz and above.
 struct Spectrum {
   double centroid = 0;
   std::array<double, 4> share{};
@@ -1369,7 +1397,7 @@ Spectrum spectrumOf(const Buf& x) {
     const double hz = static_cast<double>(k) * kRate / kFrame;
     total += power[k];
     weighted += power[k] * hz;
-    s.share[hz < 250 ? 0 : hz < 2000 ? 1 : hz < 6000 ? 2 : 3] += power[k];
+    s.share[hz < 300 ? 0 : hz < 2000 ? 1 : hz < 6000 ? 2 : 3] += power[k];
   }
   if (total > 0) {
     s.centroid = weighted / total;
@@ -1421,9 +1449,12 @@ int checkFile(const fs::path& path, bool music, double maxSec) {
   Buf mono = w->ch[0];
   for (size_t c = 1; c < w->ch.size(); ++c)
     for (size_t i = 0; i < mono.size(); ++i) mono[i] += w->ch[c][i];
+  for (double& v : mono) v /= static_cast<double>(w->ch.size());
   const Spectrum sp = spectrumOf(mono);
-  std::printf("%-26s %s %6.3f s  peak %5.1f dB  rms %5.1f dB  edge %.4f  centroid %5.0f Hz  low/mid/high/air %2.0f/%2.0f/%2.0f/%2.0f %%  %s\n",
-              name.c_str(), w->channels == 2 ? "st" : "mo", sec, gainToDb(peak), gainToDb(rmsOf(w->ch[0])), edge, sp.centroid,
+  // Level of what a phone speaker actually plays back (300 Hz-6 kHz).
+  const double rms = rmsOf(mono), phone = rms * std::sqrt(sp.share[1] + sp.share[2]);
+  std::printf("%-26s %s %6.3f s  peak %5.1f  rms %5.1f  phone %5.1f dB  edge %.4f  centroid %5.0f Hz  <300/-2k/-6k/more %4.1f/%4.1f/%4.1f/%4.1f %%  %s\n",
+              name.c_str(), w->channels == 2 ? "st" : "mo", sec, gainToDb(peak), gainToDb(rms), gainToDb(phone), edge, sp.centroid,
               100 * sp.share[0], 100 * sp.share[1], 100 * sp.share[2], 100 * sp.share[3], faults.empty() ? "ok" : "FAIL");
   for (const std::string& f : faults) std::printf("    %s\n", f.c_str());
   return static_cast<int>(faults.size());
@@ -1442,8 +1473,8 @@ int checkAll(const fs::path& dir) {
     bytes += fs::file_size(p);
     faults += checkFile(p, music, maxSec);
   };
-  for (const EffectSpec& e : effectSpecs()) one(e.name, false, e.maxSec);
-  for (const MusicSpec& m : musicSpecs()) one(m.name, true, 0);
+  for (const EffectRecipe& e : effectRecipes()) one(e.name, false, e.maxSec);
+  for (const MusicRecipe& m : musicRecipes()) one(m.name, true, 0);
   std::printf("total %.2f MB, %d fault(s)\n", static_cast<double>(bytes) / 1e6, faults);
   return faults == 0 ? 0 : 1;
 }
@@ -1452,12 +1483,12 @@ int writeAll(const fs::path& dir) {
   std::error_code ec;
   fs::create_directories(dir, ec);
   bool ok = true;
-  for (const EffectSpec& e : effectSpecs()) {
+  for (const EffectRecipe& e : effectRecipes()) {
     const Buf b = finishEffect(e.make(), e.maxSec);
     ok &= writeWav(dir / (std::string(e.name) + ".wav"), {&b});
     std::printf("%-24s %.3f s\n", e.name, static_cast<double>(b.size()) / kRate);
   }
-  for (const MusicSpec& m : musicSpecs()) {
+  for (const MusicRecipe& m : musicRecipes()) {
     const Loop lp = m.make();
     ok &= writeWav(dir / (std::string(m.name) + ".wav"), {&lp.l, &lp.r});
     std::printf("%-24s %.3f s\n", m.name, static_cast<double>(lp.l.size()) / kRate);

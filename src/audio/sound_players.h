@@ -21,6 +21,7 @@ class Music : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void PlayonMenu();
   void PlayonGamePlay();
   void SetMusic(bool on);
@@ -53,6 +54,7 @@ class SoundTower : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void Validate(eng::LoadContext& ctx) const override;
 
   void MageTower();
@@ -100,6 +102,7 @@ class Sound_Enemy : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void Hurt();
   void Die();
   void SpawnSound();

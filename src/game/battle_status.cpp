@@ -1,7 +1,56 @@
 #include "game/battle_status.h"
 
+#include <string_view>
+
+#include "battle/manager.h"
+#include "battle/wave_spawner.h"
+
 namespace game {
 
-BattleStatus ReadBattleStatus(eng::World&) { return {}; }
+namespace {
+
+// Tower behaviours by type name, and the kind each one counts as.
+struct TowerKind {
+  std::string_view type;
+  const char* kind;
+};
+constexpr TowerKind kTowerKinds[] = {
+    {"Archer", "Archer"}, {"Barrack", "Barrack"},     {"Mage", "Mage"},
+    {"Cannon", "Cannon"}, {"Lighting", "Lightning"}, {"Lightning", "Lightning"},
+};
+
+const char* TowerKindOf(const eng::GameObject* o) {
+  for (auto& c : o->components())
+    for (auto& k : kTowerKinds)
+      if (c->type().name == k.type) return k.kind;
+  return nullptr;
+}
+
+bool Standing(const eng::GameObject* o) { return o->activeInHierarchy() && !o->destroyPending(); }
+
+}  // namespace
+
+BattleStatus ReadBattleStatus(eng::World& world) {
+  BattleStatus st;
+  if (battle::Manager* m = battle::Manager::_instance.get()) {
+    st.money = battle::Manager::money;
+    st.life = battle::Manager::life;
+    if (battle::Manager::life <= 0)
+      st.outcome = "lost";
+    else if (m->panel_win && m->panel_win->activeSelf())
+      st.outcome = "won";
+  }
+  if (battle::WaveSpawnManager* w = battle::WaveSpawnManager::_instance.get()) {
+    st.wave = w->CurrentWave;
+    st.maxWave = w->MaxWave;
+  }
+  for (const char* tag : {"Enemy", "Fly"})
+    for (auto* e : world.FindGameObjectsWithTag(tag))
+      if (Standing(e)) ++st.enemies;
+  for (auto* root : world.roots())
+    if (Standing(root))
+      if (const char* kind = TowerKindOf(root)) ++st.towers[kind];
+  return st;
+}
 
 }  // namespace game

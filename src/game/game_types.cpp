@@ -1,7 +1,14 @@
 #include "game/game_types.h"
 
+#include "audio/audio_types.h"
+#include "audio/music_cue.h"
+#include "battle/battle_buttons.h"
+#include "battle/battle_types.h"
+#include "battle/spawn_level.h"
 #include "game/demo.h"
 #include "game/session.h"
+#include "presentation/decor.h"
+#include "projectiles/timed_effects.h"
 
 namespace game {
 
@@ -10,8 +17,18 @@ void RegisterGameTypes() {
   r.add<DemoMover>();
   r.add<DemoZone>();
   r.add<DemoPause>();
+  r.add<projectiles::DestroyPartical>();
+  r.add<projectiles::Disactive>();
+  r.add<presentation::StarMove>();
+  r.add<presentation::ShowDialog>();
+  r.add<audio::MusicCue>();
+  r.add<battle::BattleButtons>();
+  audio::RegisterProgressAudioTypes();
+  battle::RegisterBattleTypes();
 }
 
-void ApplyLaunchOptions(const SessionOptions&) {}
+void ApplyLaunchOptions(const SessionOptions& opts) {
+  if (opts.level > 0) battle::SpawnLevel::level = opts.level;
+}
 
 }  // namespace game

@@ -168,7 +168,7 @@ class Runner {
       o << (first ? "" : ",") << "\"" << Escape(k) << "\":" << v;
       first = false;
     }
-    o << "}}";
+    o << "},\"hash\":\"" << std::hex << world.StateHash() << std::dec << "\"}";
     return o.str();
   }
   const std::string& outcome() const { return outcome_; }

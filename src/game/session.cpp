@@ -6,6 +6,10 @@
 
 namespace game {
 
+namespace {
+constexpr const char* kSoundPlayers = "Audio/SoundPlayers";
+}  // namespace
+
 void RegisterAllTypes() {
   static bool done = false;
   if (done) return;
@@ -51,6 +55,8 @@ bool Session::Start(std::string* error) {
   world_ = std::make_unique<eng::World>(*assets_, backend_.audio(), *store_);
   ApplyLaunchOptions(opts_);
   try {
+    // The sound players live for the whole run, outside every scene.
+    if (world_->TemplateExists(kSoundPlayers)) world_->Instantiate(kSoundPlayers, {});
     world_->LoadSceneNow(StartScene(*assets_, opts_));
   } catch (const eng::LoadError& e) {
     if (error) *error = e.what();

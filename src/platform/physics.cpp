@@ -71,11 +71,25 @@ namespace {
 
 constexpr int kLayers = 32;
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
-// Extra room in the tree on top of Box2D's own, so a slow mover is not
-// re-inserted every few steps; false candidates cost one cheap exact test.
-constexpr float kFatMargin = 0.15f;
+// Room in the tree around each collider on top of Box2D's own. A wider
+// margin means fewer re-insertions and more candidate pairs; candidates
+// cost one box test a step, a re-insertion costs a walk down the tree.
+constexpr float kFatMargin = 0.2f;
+// Movers mostly keep their heading, so the fat box also reaches this many
+// steps ahead (Box2D adds four more), up to kMaxLead.
+constexpr float kLeadSteps = 16, kMaxLead = 1;
+// A jump further than this in one step is a teleport, not a heading.
+constexpr float kMaxStepMove = 0.5f;
 
 enum Kind : uint8_t { kCircle, kBox, kPolygon };
+
+Kind KindOf(const Collider2D& c) {
+  switch (c.shape()) {
+    case Collider2D::Shape::Circle: return kCircle;
+    case Collider2D::Shape::Box: return kBox;
+    default: return kPolygon;
+  }
+}
 
 // World transform as the colliders see it: point = p + R(deg) (s * local).
 struct Pose {
@@ -93,22 +107,17 @@ Pose PoseOf(const GameObject* o) {
   return {{p.x, p.y}, o->rotation(), {s.x, s.y}};
 }
 
-// What the pair tests read, kept small and together.
-struct Hot {
+// A collider's shape in world coordinates, as the exact tests read it.
+struct WorldShape {
   Vec2 c;                // centre of a circle or a box
   float r = 0;           // circle radius
-  float cs = 1, sn = 0;  // box orientation
+  float cs = 1, sn = 0;  // orientation
   float hx = 0, hy = 0;  // box half extents
-  GameObject* obj = nullptr;
   uint8_t kind = kCircle;
-  bool trigger = false;
   bool empty = false;  // a polygon squashed to no area touches nothing
 };
 
-struct Rot {
-  float cs = 1, sn = 0;
-  Vec2 operator()(Vec2 v) const { return {cs * v.x - sn * v.y, sn * v.x + cs * v.y}; }
-};
+Vec2 Rotate(const WorldShape& s, Vec2 v) { return {s.cs * v.x - s.sn * v.y, s.sn * v.x + s.cs * v.y}; }
 
 b2Vec2 B2(Vec2 v) { return {v.x, v.y}; }
 
@@ -124,43 +133,42 @@ bool Contains(const b2AABB& outer, const b2AABB& inner) {
          inner.upperBound.x <= outer.upperBound.x && inner.upperBound.y <= outer.upperBound.y;
 }
 
-// Fills the world shape of `c` and its tight box. Polygons also fill
-// `poly`; boxes get theirs lazily (only box-box and box-polygon need it).
-void ComputeShape(const Collider2D& c, Kind kind, const Pose& ps, Rot rot, Hot& h, b2AABB& tight,
-                  b2PolygonShape* poly) {
-  h.kind = kind;
-  h.trigger = c.isTrigger;
-  h.cs = rot.cs;
-  h.sn = rot.sn;
+bool BoxesOverlap(const b2AABB& a, const b2AABB& b) {
+  return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x && a.lowerBound.y <= b.upperBound.y &&
+         b.lowerBound.y <= a.upperBound.y;
+}
+
+// Fills the world shape of `c` and its tight box; the caller has set
+// kind, cs and sn. Polygons also fill `poly`; boxes get theirs lazily (only
+// box-box and box-polygon tests need it).
+void ComputeShape(const Collider2D& c, const Pose& ps, WorldShape& h, b2AABB& tight, b2PolygonShape* poly) {
   Vec2 off = c.offset;
-  switch (kind) {
+  switch (h.kind) {
     case kCircle: {
       h.c = ps.p;
-      if (off.x != 0 || off.y != 0) h.c = ps.p + rot({off.x * ps.s.x, off.y * ps.s.y});
+      if (off.x != 0 || off.y != 0) h.c = ps.p + Rotate(h, {off.x * ps.s.x, off.y * ps.s.y});
       h.r = static_cast<const CircleCollider2D&>(c).radius * std::max(std::fabs(ps.s.x), std::fabs(ps.s.y));
       tight.lowerBound = {h.c.x - h.r, h.c.y - h.r};
       tight.upperBound = {h.c.x + h.r, h.c.y + h.r};
-      h.empty = false;
       return;
     }
     case kBox: {
       Vec2 size = static_cast<const BoxCollider2D&>(c).size;
-      h.c = ps.p + rot({off.x * ps.s.x, off.y * ps.s.y});
+      h.c = ps.p + Rotate(h, {off.x * ps.s.x, off.y * ps.s.y});
       h.hx = std::fabs(size.x * ps.s.x) * 0.5f;
       h.hy = std::fabs(size.y * ps.s.y) * 0.5f;
-      float ex = std::fabs(rot.cs) * h.hx + std::fabs(rot.sn) * h.hy;
-      float ey = std::fabs(rot.sn) * h.hx + std::fabs(rot.cs) * h.hy;
+      float ex = std::fabs(h.cs) * h.hx + std::fabs(h.sn) * h.hy;
+      float ey = std::fabs(h.sn) * h.hx + std::fabs(h.cs) * h.hy;
       tight.lowerBound = {h.c.x - ex, h.c.y - ey};
       tight.upperBound = {h.c.x + ex, h.c.y + ey};
-      h.empty = false;
       return;
     }
-    case kPolygon: {
+    default: {
       const auto& pts = static_cast<const PolygonCollider2D&>(c).points;
       int n = static_cast<int>(std::min<size_t>(pts.size(), b2_maxPolygonVertices));
       Vec2 v[b2_maxPolygonVertices];
       float area2 = 0;
-      for (int i = 0; i < n; ++i) v[i] = ps.p + rot({(off.x + pts[i].x) * ps.s.x, (off.y + pts[i].y) * ps.s.y});
+      for (int i = 0; i < n; ++i) v[i] = ps.p + Rotate(h, {(off.x + pts[i].x) * ps.s.x, (off.y + pts[i].y) * ps.s.y});
       for (int i = 0; i < n; ++i) area2 += Cross(v[i], v[(i + 1) % n]);
       h.c = ps.p;
       h.empty = n < 3 || std::fabs(area2) <= 1e-12f;
@@ -182,7 +190,7 @@ void ComputeShape(const Collider2D& c, Kind kind, const Pose& ps, Rot rot, Hot& 
       }
       poly->m_count = n;
       poly->m_centroid = B2(sum * (1.f / n));
-      poly->m_radius = 0;  // exact outline, no skin
+      poly->m_radius = 0;  // the exact outline, no skin
       tight.lowerBound = B2(lo);
       tight.upperBound = B2(hi);
       return;
@@ -190,19 +198,25 @@ void ComputeShape(const Collider2D& c, Kind kind, const Pose& ps, Rot rot, Hot& 
   }
 }
 
+void SetAngle(WorldShape& h, float deg) {
+  float a = deg * kDegToRad;
+  h.cs = std::cos(a);
+  h.sn = std::sin(a);
+}
+
 bool CircleCircle(Vec2 a, float ra, Vec2 b, float rb) {
   float dx = a.x - b.x, dy = a.y - b.y, r = ra + rb;
   return dx * dx + dy * dy <= r * r;
 }
 
-bool CircleBox(Vec2 c, float r, const Hot& box) {
+bool CircleBox(Vec2 c, float r, const WorldShape& box) {
   float dx = c.x - box.c.x, dy = c.y - box.c.y;
   float lx = box.cs * dx + box.sn * dy, ly = -box.sn * dx + box.cs * dy;
   float qx = lx - std::clamp(lx, -box.hx, box.hx), qy = ly - std::clamp(ly, -box.hy, box.hy);
   return qx * qx + qy * qy <= r * r;
 }
 
-bool PointInBox(Vec2 p, const Hot& box) {
+bool PointInBox(Vec2 p, const WorldShape& box) {
   float dx = p.x - box.c.x, dy = p.y - box.c.y;
   float lx = box.cs * dx + box.sn * dy, ly = -box.sn * dx + box.cs * dy;
   return std::fabs(lx) <= box.hx && std::fabs(ly) <= box.hy;
@@ -223,29 +237,57 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
   return (uint64_t(a) << 32) | b;
 }
+uint32_t Lo(uint64_t key) { return uint32_t(key >> 32); }
+uint32_t Hi(uint64_t key) { return uint32_t(key); }
 
-// Contact flags: which side has been told of the enter.
-constexpr uint8_t kLoTold = 1, kHiTold = 2;
+// State of a candidate pair: touching now, and which sides were told of
+// the enter (a side hears a leave only if it heard the enter).
+constexpr uint8_t kTouching = 1, kLoTold = 2, kHiTold = 4;
 
 }  // namespace
 
 // ---------------------------------------------------------------- world
+//
+// Broadphase: one dynamic tree per layer holding fat boxes. A collider whose
+// shape leaves its fat box is re-inserted and marked dirty; only dirty
+// colliders query the trees of the layers theirs meets, so a step's pair
+// search costs in proportion to what moved, not to what exists. The pairs
+// whose fat boxes overlap are kept as candidates in a sorted vector; each
+// step drops the ones that came apart, tests the rest exactly and diffs
+// the result with the last step's.
 
 struct PhysicsWorld::Impl {
-  struct Cold {
+  // What Sync and the pair tests read, together.
+  struct Entry {
+    WorldShape sh;
+    b2AABB tight;
+    GameObject* obj = nullptr;
     Collider2D* col = nullptr;
-    uint64_t serial = 0;  // order of Add; also tells a reused slot from its old tenant
-    ObjectKey key;
-    int layer = 0;
-    int proxy = -1;
-    uint32_t member = 0;  // index in its layer's member list
-    b2AABB tight, fat;
     Vec2 prevCenter;
     float deg = 0;
-    Rot rot;
+    int proxy = -1;
+    uint8_t layer = 0;
+    bool trigger = false;
+    bool dirty = false;  // queries for new candidates at the next step
+  };
+  // The part of a collider the candidate pass reads for every candidate,
+  // small so that pass stays in cache.
+  struct Brief {
+    b2AABB fat;
+    Vec2 c;
+    float r = 0;
+    uint8_t layer = 0;
+    bool trigger = false;
+    uint8_t kind = kCircle;
+    bool empty = false;
+  };
+  struct Cold {
+    uint64_t serial = 0;  // order of Add
+    ObjectKey key;
+    uint32_t member = 0;  // index in its layer's member list
+    uint32_t candidates = 0;
     std::unique_ptr<b2PolygonShape> poly;
     uint64_t polyStamp = 0;  // sync at which a box's polygon was last built
-    uint32_t contacts = 0;
   };
   struct Layer {
     b2DynamicTree tree;
@@ -256,26 +298,27 @@ struct PhysicsWorld::Impl {
     Rigidbody2D* body;
     Vec2 last;
   };
-  // One contact change found by a step, with what delivery needs even if
-  // a handler removes either collider meanwhile.
+  // One contact change found by a step, with what delivery needs even if a
+  // handler removes either collider meanwhile.
   struct Event {
     uint64_t key;
-    uint64_t serial[2];
     Collider2D* col[2];
     GameObject* obj[2];
     ObjectKey okey[2];
-    uint8_t told;  // exits: sides that were told of the enter
+    uint8_t state;  // exits: the state before, for who was told
   };
 
   World* world = nullptr;
-  std::vector<Hot> hot;
+  std::vector<Entry> ent;
+  std::vector<Brief> brief;
   std::vector<Cold> cold;
   std::vector<uint32_t> freeSlots;
+  std::vector<uint32_t> dirtyList;
   std::array<Layer, kLayers> layers;
   std::array<uint32_t, kLayers> collide;
   std::vector<Body> bodies;
-  std::vector<uint64_t> keys, newKeys, mergedKeys;  // contacts, sorted
-  std::vector<uint8_t> flags, mergedFlags;
+  std::vector<uint64_t> keys, newKeys, mergedKeys;  // candidates, sorted
+  std::vector<uint8_t> state, mergedState;
   std::vector<Event> exits, enters;
   uint64_t nextSerial = 1;
   uint64_t syncStamp = 1;
@@ -283,27 +326,30 @@ struct PhysicsWorld::Impl {
 
   Impl() { collide.fill(~0u); }
 
-  bool Registered(uint32_t s, uint64_t serial) const {
-    return s < cold.size() && cold[s].col && cold[s].serial == serial;
+  void MarkDirty(uint32_t s) {
+    if (ent[s].dirty) return;
+    ent[s].dirty = true;
+    dirtyList.push_back(s);
   }
 
   // ---- shapes
 
   void UpdateShape(uint32_t s) {
-    Cold& k = cold[s];
-    Hot& h = hot[s];
-    Pose ps = PoseOf(h.obj);
-    if (ps.deg != k.deg) {
-      k.deg = ps.deg;
-      float a = ps.deg * kDegToRad;
-      k.rot = {std::cos(a), std::sin(a)};
+    Entry& e = ent[s];
+    Pose ps = PoseOf(e.obj);
+    if (ps.deg != e.deg) {
+      e.deg = ps.deg;
+      SetAngle(e.sh, ps.deg);
     }
-    if (h.kind == kPolygon && !k.poly) k.poly = std::make_unique<b2PolygonShape>();
-    ComputeShape(*k.col, static_cast<Kind>(h.kind), ps, k.rot, h, k.tight, k.poly.get());
+    ComputeShape(*e.col, ps, e.sh, e.tight, e.sh.kind == kPolygon ? cold[s].poly.get() : nullptr);
+    Brief& b = brief[s];
+    b.c = e.sh.c;
+    b.r = e.sh.r;
+    b.empty = e.sh.empty;
   }
 
   const b2Shape* ShapeOf(uint32_t s, b2CircleShape& scratch) {
-    Hot& h = hot[s];
+    const WorldShape& h = ent[s].sh;
     Cold& k = cold[s];
     if (h.kind == kCircle) {
       scratch.m_p = B2(h.c);
@@ -311,8 +357,7 @@ struct PhysicsWorld::Impl {
       return &scratch;
     }
     if (h.kind == kBox && k.polyStamp != syncStamp) {
-      if (!k.poly) k.poly = std::make_unique<b2PolygonShape>();
-      k.poly->SetAsBox(h.hx, h.hy, B2(h.c), k.deg * kDegToRad);
+      k.poly->SetAsBox(h.hx, h.hy, B2(h.c), ent[s].deg * kDegToRad);
       k.poly->m_radius = 0;
       k.polyStamp = syncStamp;
     }
@@ -320,8 +365,11 @@ struct PhysicsWorld::Impl {
   }
 
   bool Overlap(uint32_t a, uint32_t b) {
-    const Hot& ha = hot[a];
-    const Hot& hb = hot[b];
+    const Brief& ba = brief[a];
+    const Brief& bb = brief[b];
+    if (ba.kind == kCircle && bb.kind == kCircle) return CircleCircle(ba.c, ba.r, bb.c, bb.r);
+    const WorldShape& ha = ent[a].sh;
+    const WorldShape& hb = ent[b].sh;
     if (ha.empty || hb.empty) return false;
     if (ha.kind == kCircle) {
       if (hb.kind == kCircle) return CircleCircle(ha.c, ha.r, hb.c, hb.r);
@@ -334,7 +382,7 @@ struct PhysicsWorld::Impl {
   }
 
   bool CircleOverlaps(Vec2 c, float r, uint32_t s) {
-    const Hot& h = hot[s];
+    const WorldShape& h = ent[s].sh;
     if (h.empty) return false;
     if (h.kind == kCircle) return CircleCircle(c, r, h.c, h.r);
     if (h.kind == kBox) return CircleBox(c, r, h);
@@ -345,7 +393,7 @@ struct PhysicsWorld::Impl {
   }
 
   bool PointInside(uint32_t s, Vec2 p) {
-    const Hot& h = hot[s];
+    const WorldShape& h = ent[s].sh;
     if (h.empty) return false;
     if (h.kind == kCircle) return CircleCircle(p, 0, h.c, h.r);
     if (h.kind == kBox) return PointInBox(p, h);
@@ -355,27 +403,44 @@ struct PhysicsWorld::Impl {
   // ---- membership
 
   void Join(uint32_t s, int layer) {
+    Entry& e = ent[s];
     Cold& k = cold[s];
     Layer& L = layers[layer];
-    k.layer = layer;
-    k.proxy = L.tree.CreateProxy(Enlarge(k.tight, kFatMargin), reinterpret_cast<void*>(uintptr_t(s)));
-    k.fat = L.tree.GetFatAABB(k.proxy);
+    e.layer = static_cast<uint8_t>(layer);
+    e.proxy = L.tree.CreateProxy(Enlarge(e.tight, kFatMargin), reinterpret_cast<void*>(uintptr_t(s)));
+    brief[s].fat = L.tree.GetFatAABB(e.proxy);
+    brief[s].layer = e.layer;
+    brief[s].trigger = e.trigger;
     k.member = static_cast<uint32_t>(L.members.size());
     L.members.push_back(s);
-    if (hot[s].trigger) L.triggers++;
-    k.col->proxy = k.proxy;
+    if (e.trigger) L.triggers++;
+    e.col->proxy = e.proxy;
+    MarkDirty(s);
   }
 
   void Leave(uint32_t s) {
-    Cold& k = cold[s];
-    Layer& L = layers[k.layer];
-    L.tree.DestroyProxy(k.proxy);
+    Entry& e = ent[s];
+    Layer& L = layers[e.layer];
+    L.tree.DestroyProxy(e.proxy);
     uint32_t last = L.members.back();
-    L.members[k.member] = last;
-    cold[last].member = k.member;
+    L.members[cold[s].member] = last;
+    cold[last].member = cold[s].member;
     L.members.pop_back();
-    if (hot[s].trigger) L.triggers--;
-    k.proxy = -1;
+    if (e.trigger) L.triggers--;
+    e.proxy = -1;
+  }
+
+  void Reinsert(Layer& L, uint32_t s) {
+    Entry& e = ent[s];
+    Vec2 d = e.sh.c - e.prevCenter;
+    if (std::fabs(d.x) > kMaxStepMove || std::fabs(d.y) > kMaxStepMove) d = {};
+    b2AABB box = Enlarge(e.tight, kFatMargin);
+    float lx = std::clamp(kLeadSteps * d.x, -kMaxLead, kMaxLead), ly = std::clamp(kLeadSteps * d.y, -kMaxLead, kMaxLead);
+    (lx > 0 ? box.upperBound.x : box.lowerBound.x) += lx;
+    (ly > 0 ? box.upperBound.y : box.lowerBound.y) += ly;
+    L.tree.MoveProxy(e.proxy, box, B2(d));
+    brief[s].fat = L.tree.GetFatAABB(e.proxy);
+    MarkDirty(s);
   }
 
   // Brings every collider's shape and tree entry up to date with its object.
@@ -384,130 +449,150 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> moved;
     for (int li = 0; li < kLayers; ++li) {
       Layer& L = layers[li];
-      for (uint32_t s : L.members) {
-        Cold& k = cold[s];
-        Hot& h = hot[s];
-        bool wasTrigger = h.trigger;
-        UpdateShape(s);
-        if (h.trigger != wasTrigger) L.triggers += h.trigger ? 1 : -1;
-        if (LayerIndex(h.obj->layer) != li) {
-          moved.push_back(s);
-        } else if (!Contains(k.fat, k.tight)) {
-          Vec2 d = h.c - k.prevCenter;
-          L.tree.MoveProxy(k.proxy, Enlarge(k.tight, kFatMargin), B2(d));
-          k.fat = L.tree.GetFatAABB(k.proxy);
+      const uint32_t* m = L.members.data();
+      size_t n = L.members.size();
+      for (size_t i = 0; i < n; ++i) {
+        if (i + 4 < n) {
+          const Entry& ahead = ent[m[i + 4]];
+          __builtin_prefetch(ahead.obj);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead.obj) + 64);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead.obj) + 128);
+          __builtin_prefetch(ahead.col);
         }
-        k.prevCenter = h.c;
+        uint32_t s = m[i];
+        Entry& e = ent[s];
+        UpdateShape(s);
+        if (e.col->isTrigger != e.trigger) {
+          e.trigger = !e.trigger;
+          brief[s].trigger = e.trigger;
+          L.triggers += e.trigger ? 1 : -1;
+          MarkDirty(s);  // may now pair with colliders it was filtered from
+        }
+        if (LayerIndex(e.obj->layer) != li) {
+          moved.push_back(s);
+        } else if (!Contains(brief[s].fat, e.tight)) {
+          Reinsert(L, s);
+        }
+        e.prevCenter = e.sh.c;
       }
     }
     for (uint32_t s : moved) {
       Leave(s);
-      Join(s, LayerIndex(hot[s].obj->layer));
+      Join(s, LayerIndex(ent[s].obj->layer));
     }
   }
 
   // ---- pairs
 
+  bool MayPair(uint32_t a, uint32_t b) const {
+    const Brief& ea = brief[a];
+    const Brief& eb = brief[b];
+    return (ea.trigger || eb.trigger) && (collide[ea.layer] >> eb.layer & 1u) && BoxesOverlap(ea.fat, eb.fat);
+  }
+
   struct PairQuery {
     Impl* im;
     const b2DynamicTree* tree;
     uint32_t q;
-    bool sameLayer;
     bool QueryCallback(int32 proxy) {
       uint32_t o = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(tree->GetUserData(proxy)));
       if (o == q) return true;
-      const Hot& hq = im->hot[q];
-      const Hot& ho = im->hot[o];
-      if (!hq.trigger && !ho.trigger) return true;
-      if (sameLayer && ho.trigger && o < q) return true;  // that one's own query finds the pair
-      if (hq.obj == ho.obj) return true;  // an object's colliders never touch each other
-      if (im->Overlap(q, o)) im->newKeys.push_back(PairKey(q, o));
+      const Entry& eq = im->ent[q];
+      const Entry& eo = im->ent[o];
+      if (eo.dirty && o < q) return true;             // that one's own query finds the pair
+      if (!eq.trigger && !eo.trigger) return true;    // two solid colliders never report
+      if (eq.obj == eo.obj) return true;              // nor do an object's own colliders
+      im->newKeys.push_back(PairKey(q, o));
       return true;
     }
   };
 
-  void FindPairs() {
+  // Candidates for every dirty collider, from the trees of the layers its
+  // own meets.
+  void FindNewCandidates() {
     newKeys.clear();
-    for (int a = 0; a < kLayers; ++a) {
-      Layer& A = layers[a];
-      if (A.members.empty()) continue;
-      for (int b = a; b < kLayers; ++b) {
-        Layer& B = layers[b];
-        if (B.members.empty() || !(collide[a] >> b & 1u)) continue;
-        if (A.triggers == 0 && B.triggers == 0) continue;
-        if (a == b) {
-          PairQuery pq{this, &A.tree, 0, true};
-          for (uint32_t q : A.members) {
-            if (!hot[q].trigger) continue;
-            pq.q = q;
-            A.tree.Query(&pq, cold[q].tight);
-          }
-          continue;
-        }
-        Layer& small = A.members.size() <= B.members.size() ? A : B;
-        Layer& big = &small == &A ? B : A;
-        bool triggersOnly = big.triggers == 0;
-        PairQuery pq{this, &big.tree, 0, false};
-        for (uint32_t q : small.members) {
-          if (triggersOnly && !hot[q].trigger) continue;
-          pq.q = q;
-          big.tree.Query(&pq, cold[q].tight);
-        }
+    for (uint32_t s : dirtyList) {
+      const Entry& e = ent[s];
+      if (!e.col || !e.dirty) continue;
+      PairQuery pq{this, nullptr, s};
+      for (int li = 0; li < kLayers; ++li) {
+        Layer& L = layers[li];
+        if (L.members.empty() || !(collide[e.layer] >> li & 1u)) continue;
+        if (!e.trigger && L.triggers == 0) continue;
+        pq.tree = &L.tree;
+        L.tree.Query(&pq, brief[s].fat);
       }
     }
+    for (uint32_t s : dirtyList) ent[s].dirty = false;
+    dirtyList.clear();
     std::sort(newKeys.begin(), newKeys.end());
+    newKeys.erase(std::unique(newKeys.begin(), newKeys.end()), newKeys.end());
   }
 
-  Event MakeEvent(uint64_t key, uint8_t told) {
-    Event e;
-    e.key = key;
-    e.told = told;
-    uint32_t s[2] = {uint32_t(key >> 32), uint32_t(key)};
+  Event MakeEvent(uint64_t key, uint8_t st) {
+    Event ev;
+    ev.key = key;
+    ev.state = st;
+    uint32_t s[2] = {Lo(key), Hi(key)};
     for (int i = 0; i < 2; ++i) {
-      const Cold& k = cold[s[i]];
-      e.serial[i] = k.serial;
-      e.col[i] = k.col;
-      e.obj[i] = hot[s[i]].obj;
-      e.okey[i] = k.key;
+      ev.col[i] = ent[s[i]].col;
+      ev.obj[i] = ent[s[i]].obj;
+      ev.okey[i] = cold[s[i]].key;
     }
-    return e;
+    return ev;
   }
 
-  void CountContact(uint64_t key, int d) {
-    cold[uint32_t(key >> 32)].contacts += d;
-    cold[uint32_t(key)].contacts += d;
+  void CountCandidate(uint64_t key, int d) {
+    cold[Lo(key)].candidates += d;
+    cold[Hi(key)].candidates += d;
   }
 
-  // Merges the new contact set into the old one, queueing the differences.
-  void Diff() {
+  // Merges the new candidates in, drops the ones that came apart, tests
+  // the rest exactly and queues the changes of contact.
+  void UpdateContacts() {
     exits.clear();
     enters.clear();
     mergedKeys.clear();
-    mergedFlags.clear();
+    mergedState.clear();
     size_t i = 0, j = 0;
     while (i < keys.size() || j < newKeys.size()) {
-      if (j == newKeys.size() || (i < keys.size() && keys[i] < newKeys[j])) {
-        exits.push_back(MakeEvent(keys[i], flags[i]));
-        CountContact(keys[i], -1);
+      uint64_t key;
+      uint8_t st = 0;
+      bool known;
+      if (j == newKeys.size() || (i < keys.size() && keys[i] <= newKeys[j])) {
+        key = keys[i];
+        st = state[i];
+        if (j < newKeys.size() && newKeys[j] == key) ++j;
         ++i;
-      } else if (i == keys.size() || newKeys[j] < keys[i]) {
-        enters.push_back(MakeEvent(newKeys[j], 0));
-        CountContact(newKeys[j], +1);
-        mergedKeys.push_back(newKeys[j]);
-        mergedFlags.push_back(0);
-        ++j;
+        known = true;
       } else {
-        mergedKeys.push_back(keys[i]);
-        mergedFlags.push_back(flags[i]);
-        ++i;
-        ++j;
+        key = newKeys[j++];
+        known = false;
       }
+      uint32_t lo = Lo(key), hi = Hi(key);
+      bool was = st & kTouching;
+      if (!MayPair(lo, hi)) {
+        if (was) exits.push_back(MakeEvent(key, st));
+        if (known) CountCandidate(key, -1);
+        continue;
+      }
+      if (!known) CountCandidate(key, +1);
+      bool now = Overlap(lo, hi);
+      if (now && !was) {
+        st = kTouching;
+        enters.push_back(MakeEvent(key, st));
+      } else if (!now && was) {
+        exits.push_back(MakeEvent(key, st));
+        st = 0;
+      }
+      mergedKeys.push_back(key);
+      mergedState.push_back(st);
     }
     keys.swap(mergedKeys);
-    flags.swap(mergedFlags);
+    state.swap(mergedState);
   }
 
-  size_t FindContact(uint64_t key) const {
+  size_t FindCandidate(uint64_t key) const {
     auto it = std::lower_bound(keys.begin(), keys.end(), key);
     return it != keys.end() && *it == key ? size_t(it - keys.begin()) : SIZE_MAX;
   }
@@ -549,17 +634,16 @@ struct PhysicsWorld::Impl {
     // Handlers never reach these lists (Remove keeps its own), so plain
     // loops over them are safe.
     for (const Event& e : exits) {
-      if (e.told & kLoTold) Send(e.obj[0], e.okey[0], e.col[1], e.okey[1], false, false);
-      if (e.told & kHiTold) Send(e.obj[1], e.okey[1], e.col[0], e.okey[0], false, false);
+      if (e.state & kLoTold) Send(e.obj[0], e.okey[0], e.col[1], e.okey[1], false, false);
+      if (e.state & kHiTold) Send(e.obj[1], e.okey[1], e.col[0], e.okey[0], false, false);
     }
     for (const Event& e : enters) {
       for (int side = 0; side < 2; ++side) {
         // A handler may have removed either collider; its Remove then
-        // settled the contact.
-        if (!Registered(uint32_t(e.key >> 32), e.serial[0]) || !Registered(uint32_t(e.key), e.serial[1])) break;
-        size_t idx = FindContact(e.key);
-        if (idx == SIZE_MAX) break;
-        flags[idx] |= side == 0 ? kLoTold : kHiTold;
+        // settled the pair (a slot reused since has no candidates yet).
+        size_t idx = FindCandidate(e.key);
+        if (idx == SIZE_MAX || !(state[idx] & kTouching)) break;
+        state[idx] |= side == 0 ? kLoTold : kHiTold;
         Send(e.obj[side], e.okey[side], e.col[1 - side], e.okey[1 - side], true, false);
       }
     }
@@ -597,14 +681,18 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool on) {
   if (a < 0 || b < 0 || a >= kLayers || b >= kLayers) return;
-  auto& m = impl_->collide;
+  Impl& im = *impl_;
+  uint32_t before = im.collide[a];
   if (on) {
-    m[a] |= 1u << b;
-    m[b] |= 1u << a;
+    im.collide[a] |= 1u << b;
+    im.collide[b] |= 1u << a;
   } else {
-    m[a] &= ~(1u << b);
-    m[b] &= ~(1u << a);
+    im.collide[a] &= ~(1u << b);
+    im.collide[b] &= ~(1u << a);
   }
+  // Pairs kept from the candidates until now are found again by their queries.
+  if (im.collide[a] != before)
+    for (uint32_t s : im.layers[a].members) im.MarkDirty(s);
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
@@ -615,8 +703,8 @@ void PhysicsWorld::Step(float dt) {
   Impl& im = *impl_;
   im.Integrate(dt);
   im.Sync();
-  im.FindPairs();
-  im.Diff();
+  im.FindNewCandidates();
+  im.UpdateContacts();
   im.Deliver();
 }
 
@@ -648,7 +736,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radiu
   std::sort(hits.begin(), hits.end(), [&](uint32_t a, uint32_t b) { return im.cold[a].serial < im.cold[b].serial; });
   std::vector<Collider2D*> out;
   out.reserve(hits.size());
-  for (uint32_t s : hits) out.push_back(im.cold[s].col);
+  for (uint32_t s : hits) out.push_back(im.ent[s].col);
   return out;
 }
 
@@ -680,14 +768,14 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 p) {
   float bestZ = 0;
   uint64_t bestSerial = 0;
   for (uint32_t s : hits) {
-    GameObject* o = im.hot[s].obj;
+    GameObject* o = im.ent[s].obj;
     auto* sr = o->GetComponent<SpriteRenderer>();
     int order = sr ? sr->sortingOrder : 0;
     float z = o->position().z;
     uint64_t serial = im.cold[s].serial;
     bool better = !best || order > bestOrder || (order == bestOrder && (z < bestZ || (z == bestZ && serial > bestSerial)));
     if (better) {
-      best = im.cold[s].col;
+      best = im.ent[s].col;
       bestOrder = order;
       bestZ = z;
       bestSerial = serial;
@@ -706,24 +794,29 @@ void PhysicsWorld::Add(Collider2D* c) {
     s = im.freeSlots.back();
     im.freeSlots.pop_back();
   } else {
-    s = static_cast<uint32_t>(im.cold.size());
+    s = static_cast<uint32_t>(im.ent.size());
+    im.ent.emplace_back();
+    im.brief.emplace_back();
     im.cold.emplace_back();
-    im.hot.emplace_back();
   }
+  Impl::Entry& e = im.ent[s];
   Impl::Cold& k = im.cold[s];
-  k.col = c;
+  e = {};
+  e.obj = o;
+  e.col = c;
+  e.trigger = c->isTrigger;
+  e.sh.kind = KindOf(*c);
+  im.brief[s] = {};
+  im.brief[s].kind = e.sh.kind;
   k.serial = im.nextSerial++;
   k.key = o->key();
-  k.contacts = 0;
-  k.deg = 0;
-  k.rot = {};
+  k.candidates = 0;
   k.polyStamp = 0;
-  Hot& h = im.hot[s];
-  h = {};
-  h.obj = o;
-  h.kind = c->shape() == Collider2D::Shape::Circle ? kCircle : c->shape() == Collider2D::Shape::Box ? kBox : kPolygon;
+  if (e.sh.kind != kCircle && !k.poly) k.poly = std::make_unique<b2PolygonShape>();
+  e.deg = PoseOf(o).deg;
+  SetAngle(e.sh, e.deg);
   im.UpdateShape(s);
-  k.prevCenter = h.c;
+  e.prevCenter = e.sh.c;
   c->physicsIndex = static_cast<int>(s);
   im.Join(s, LayerIndex(o->layer));
   im.liveCount++;
@@ -732,7 +825,7 @@ void PhysicsWorld::Add(Collider2D* c) {
 void PhysicsWorld::Remove(Collider2D* c) {
   Impl& im = *impl_;
   int si = c->physicsIndex;
-  if (si < 0 || size_t(si) >= im.cold.size() || im.cold[si].col != c) return;
+  if (si < 0 || size_t(si) >= im.ent.size() || im.ent[si].col != c) return;
   uint32_t s = static_cast<uint32_t>(si);
   struct Leave {
     Collider2D* other;
@@ -741,37 +834,36 @@ void PhysicsWorld::Remove(Collider2D* c) {
     bool ownTold, otherTold;
   };
   std::vector<Leave> leaves;
-  if (im.cold[s].contacts) {
+  if (im.cold[s].candidates) {
     size_t w = 0;
     for (size_t i = 0; i < im.keys.size(); ++i) {
       uint64_t key = im.keys[i];
-      uint32_t lo = uint32_t(key >> 32), hi = uint32_t(key);
+      uint32_t lo = Lo(key), hi = Hi(key);
       if (lo != s && hi != s) {
         im.keys[w] = key;
-        im.flags[w++] = im.flags[i];
+        im.state[w++] = im.state[i];
         continue;
       }
       uint32_t other = lo == s ? hi : lo;
-      bool ownTold = im.flags[i] & (lo == s ? kLoTold : kHiTold);
-      bool otherTold = im.flags[i] & (lo == s ? kHiTold : kLoTold);
-      leaves.push_back({im.cold[other].col, im.hot[other].obj, im.cold[other].key, ownTold, otherTold});
-      im.cold[other].contacts--;
+      uint8_t st = im.state[i];
+      if (st & kTouching)
+        leaves.push_back({im.ent[other].col, im.ent[other].obj, im.cold[other].key,
+                          bool(st & (lo == s ? kLoTold : kHiTold)), bool(st & (lo == s ? kHiTold : kLoTold))});
+      im.cold[other].candidates--;
     }
     im.keys.resize(w);
-    im.flags.resize(w);
+    im.state.resize(w);
   }
-  GameObject* own = im.hot[s].obj;
+  GameObject* own = im.ent[s].obj;
   ObjectKey ownKey = im.cold[s].key;
   im.Leave(s);
-  im.cold[s].col = nullptr;
-  im.cold[s].contacts = 0;
-  im.hot[s].obj = nullptr;
+  im.ent[s] = {};
+  im.cold[s].candidates = 0;
   im.freeSlots.push_back(s);
   im.liveCount--;
   c->physicsIndex = -1;
   c->proxy = -1;
-  // The state is settled before any handler runs, so handlers may remove
-  // more colliders from here.
+  // Settled before any handler runs, so handlers may remove more from here.
   for (const Leave& l : leaves) {
     if (l.otherTold) im.Send(l.otherObj, l.otherKey, c, ownKey, false, false);
     if (l.ownTold) im.Send(own, ownKey, l.other, l.otherKey, false, true);
@@ -802,17 +894,16 @@ size_t PhysicsWorld::colliderCount() const { return impl_->liveCount; }
 
 bool Collider2D::OverlapPoint(Vec2 p) const {
   if (physicsIndex < 0 || !gameObject()) return false;  // disabled colliders are never hit
-  Kind kind = shape() == Shape::Circle ? kCircle : shape() == Shape::Box ? kBox : kPolygon;
   Pose ps = PoseOf(gameObject());
-  float a = ps.deg * kDegToRad;
-  Rot rot{std::cos(a), std::sin(a)};
-  Hot h;
+  WorldShape h;
+  h.kind = KindOf(*this);
+  SetAngle(h, ps.deg);
   b2AABB tight;
   b2PolygonShape poly;
-  ComputeShape(*this, kind, ps, rot, h, tight, &poly);
+  ComputeShape(*this, ps, h, tight, &poly);
   if (h.empty) return false;
-  if (kind == kCircle) return CircleCircle(p, 0, h.c, h.r);
-  if (kind == kBox) return PointInBox(p, h);
+  if (h.kind == kCircle) return CircleCircle(p, 0, h.c, h.r);
+  if (h.kind == kBox) return PointInBox(p, h);
   return poly.TestPoint(Identity(), B2(p));
 }
 

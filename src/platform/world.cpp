@@ -1,6 +1,7 @@
 #include "platform/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/assets.h"
@@ -138,11 +139,12 @@ GameObject* World::CreateObject(const std::string& name, GameObject* parent) {
 void World::DiscardDetached(GameObject* root) {
   for (auto* ch : std::vector<GameObject*>(root->children_)) DiscardDetached(ch);
   for (auto& c : root->components_) c->OnDetaching();
-  Slot& s = slots_[root->key_.index];
+  uint32_t index = root->key_.index;
+  Slot& s = slots_[index];
   s.gen++;
   if (s.gen == 0) s.gen = 1;
   s.obj.reset();
-  freeSlots_.push_back(root->key_.index);
+  freeSlots_.push_back(index);
 }
 
 void World::MoveRoot(GameObject* obj, GameObject* newParent) {
@@ -377,6 +379,27 @@ std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) con
     if (o->tag == tag) out.push_back(o);
   });
   return out;
+}
+
+uint64_t World::StateHash() const {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  auto mixf = [&](float f) { mix(static_cast<uint64_t>(static_cast<int64_t>(std::llround(f * 10000.0)))); };
+  ForEachObject([&](GameObject* o) {
+    for (char c : o->name) mix(static_cast<unsigned char>(c));
+    mix(o->active_ ? 1 : 2);
+    Vec3 p = o->position();
+    mixf(p.x);
+    mixf(p.y);
+    mixf(o->localRot_);
+    mixf(o->localScale_.x);
+    mix(o->components_.size());
+  });
+  mixf(static_cast<float>(time_.time));
+  return h;
 }
 
 Camera* World::mainCamera() const {

@@ -98,6 +98,9 @@ class World {
   void ForEachObject(const std::function<void(GameObject*)>& fn) const;
   const std::vector<GameObject*>& roots() const { return roots_; }
   bool IsAlive(ObjectKey key) const;
+  // A hash of the scene's state (objects, their names, flags and
+  // positions, the clock) for determinism checks.
+  uint64_t StateHash() const;
 
   // ---- scenes (build index 0 "Menu", 1 "Map", 2 "Battle")
   void LoadScene(int buildIndex);  // at the end of this frame's hooks

@@ -1,0 +1,18 @@
+#include "battle/battle_types.h"
+
+#include "battle/enemy_controller.h"
+#include "battle/manager.h"
+#include "battle/wave_spawner.h"
+
+namespace battle {
+
+void RegisterBattleTypes() {
+  auto& r = eng::TypeRegistry::get();
+  r.add<Manager>();
+  r.add<WaveSpawnManager>();
+  r.add<Circle_Spawn>();
+  r.add<Wingame>();
+  r.add<EnemyController>();
+}
+
+}  // namespace battle

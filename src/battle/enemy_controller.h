@@ -1,0 +1,58 @@
+// A ground attacker (tag "Enemy"): walks its own shifted copy of a path to
+// the goal, faces and animates as it goes, and costs a life on arrival.
+// Damage, death and fighting allied units use the same fields.
+#pragma once
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace battle {
+
+class EnemyController : public eng::Behaviour {
+  ENG_COMPONENT(EnemyController)
+  // Template values: maxHeal, Dame, movespeed (units/s), Armor,
+  // ResistanMagic, searchvalue (0.1), isRange, radius, bloodEffect,
+  // blood_pos, coin. Path is normally set by the wave spawner.
+  // Children: "HealBar" holding "slider"; the sprite is on the enemy or its
+  // first child.
+  static void Reflect(eng::Reflector<EnemyController>& r);
+
+  float maxHeal = 1;
+  float currentHeal = 0;
+  int Dame = 0;
+  float movespeed = 1;
+  int Armor = 0;
+  int ResistanMagic = 0;
+  float searchvalue = 0.1f;
+  eng::Ref<eng::GameObject> slider;
+  eng::Ref<eng::Animator> _anim;
+  bool isDead = false;
+  eng::Ref<eng::GameObject> Path;
+  std::vector<eng::Ref<eng::GameObject>> Paths;
+  std::vector<eng::Vec3> Paths_Pos;  // destinations not yet reached
+  eng::Vec3 PointToMove;
+  eng::Ref<eng::GameObject> _KnightToFight;
+  bool StartAttack = false;
+  bool isRange = false;
+  bool isAttacking = false;
+  float radius = 0;
+  eng::TemplateRef bloodEffect;
+  eng::Ref<eng::GameObject> blood_pos;
+  int coin = 0;
+  eng::Ref<eng::SpriteRenderer> _sprite;
+
+  void Start() override;
+  void Update() override;
+  void Validate(eng::LoadContext& ctx) const override;
+
+  void FindPath();
+  void MoveToPath();
+  void CheckFlip(eng::Vec3 point);
+
+  // |50 - r| clamped to 1..150, r = (y - 1) * factor rounded: lower is nearer.
+  static int SortingOrderFor(float y, float factor);
+  // "Change" while walking toward `dest` from `pos`: 0 sideways, 1 up, 2 down.
+  static int WalkChange(eng::Vec3 pos, eng::Vec3 dest);
+};
+
+}  // namespace battle

@@ -1,0 +1,71 @@
+#include "battle/spawn_level.h"
+
+#include <string>
+
+#include "battle/progress.h"
+
+namespace battle {
+
+namespace {
+
+// Instantiate places a copy where it is told, so the level's own placement
+// is read from its template first. False when the template does not exist.
+bool TemplatePose(const std::string& path, eng::Vec3& pos, float& rot) {
+  eng::World& w = eng::TheWorld();
+  if (!w.TemplateExists(path)) return false;
+  eng::GameObject* probe = w.assets().BuildTemplate(w, path);
+  if (!probe) return false;
+  pos = probe->localPosition();
+  rot = probe->localRotation();
+  w.DiscardDetached(probe);
+  return true;
+}
+
+}  // namespace
+
+void SpawnLevel::Reflect(eng::Reflector<SpawnLevel>& r) {
+  r.field("_pos_Hero", &SpawnLevel::_pos_Hero);
+  r.field("HeroPref", &SpawnLevel::HeroPref);
+}
+
+void SpawnLevel::Awake() {
+  if (!_instace) _instace = this;
+}
+
+void SpawnLevel::Start() {
+  std::string path = "Level/Level" + std::to_string(level);
+  eng::Vec3 pos{};
+  float rot = 0;
+  if (TemplatePose(path, pos, rot)) {
+    if (auto* copy = eng::TheWorld().Instantiate(path, pos)) copy->setLocalRotation(rot);
+  }
+  StartCoroutine(ChooseHero(0));
+}
+
+// Handles outlive a World; clearing here keeps a stale instance from
+// reading as alive in the next one.
+void SpawnLevel::OnDestroy() {
+  if (_instace == this) _instace = {};
+}
+
+void SpawnLevel::InstanceHero(int time) { StartCoroutine(ChooseHero(time)); }
+
+eng::Routine SpawnLevel::ChooseHero(int time) {
+  co_await eng::Wait(static_cast<float>(time));
+  for (int n = 1; n <= static_cast<int>(HeroPref.size()); ++n) {
+    if (progress::Flag(progress::HeroKey(n))) {
+      SpawnHero(n);
+      co_return;
+    }
+  }
+}
+
+void SpawnLevel::SpawnHero(int number) {
+  if (number < 1 || number > static_cast<int>(HeroPref.size()) || HeroPref[number - 1].empty()) return;
+  if (level < 1 || level > static_cast<int>(_pos_Hero.size())) return;
+  eng::GameObject* point = _pos_Hero[level - 1].get();
+  if (!point) return;
+  eng::TheWorld().Instantiate(HeroPref[number - 1], point->position());
+}
+
+}  // namespace battle

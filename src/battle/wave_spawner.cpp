@@ -1,0 +1,249 @@
+#include "battle/wave_spawner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "battle/enemy_controller.h"
+#include "battle/manager.h"
+
+namespace battle {
+
+namespace {
+constexpr float kWaveStartDelay = 0.2f;
+constexpr float kBonusPerSecond = 15;
+constexpr float kWinDelay = 2;
+constexpr float kMarkerReach = 0.5f;  // a marker this close to its icon is not needed
+constexpr float kTextLift = 0.5f;
+// Children of the "UI" object.
+constexpr int kUpMarker = 10, kDownMarker = 11, kRightMarker = 12, kLeftMarker = 13, kBonusText = 14;
+
+void SetIconActive(const eng::Ref<eng::Image>& icon, bool on) {
+  if (icon) icon->gameObject()->SetActive(on);
+}
+}  // namespace
+
+// ---------------------------------------------------------------- WaveSpawnManager
+
+void WaveSpawnManager::Reflect(eng::Reflector<WaveSpawnManager>& r) {
+  r.field("waves", &WaveSpawnManager::waves);
+  r.field("time_to_spawn_1_enemy", &WaveSpawnManager::time_to_spawn_1_enemy);
+  r.field("time_to_different_Type_Enemy", &WaveSpawnManager::time_to_different_Type_Enemy);
+  r.field("countToNextWave", &WaveSpawnManager::countToNextWave);
+  r.method("CheckEnemyToWin", &WaveSpawnManager::CheckEnemyToWin);
+  r.method("WinPanel", &WaveSpawnManager::WinPanel);
+  r.method("SpawnNow", &WaveSpawnManager::SpawnNow);
+}
+
+// What the waves rely on; bad level data fails here rather than mid-battle.
+void WaveSpawnManager::Validate(eng::LoadContext& ctx) const {
+  eng::FieldScope f(ctx, "waves");
+  if (waves.empty()) ctx.Fail("a level needs at least one wave");
+  if (waves[0].iconSkull.empty()) ctx.Fail("the first wave needs a call icon, or nothing starts the battle");
+  for (size_t w = 0; w < waves.size(); ++w) {
+    eng::FieldScope fw(ctx, "[" + std::to_string(w) + "]");
+    for (size_t i = 0; i < waves[w].iconSkull.size(); ++i) {
+      auto& icon = waves[w].iconSkull[i];
+      if (icon && !icon->gameObject()->GetComponent<Circle_Spawn>()) {
+        eng::FieldScope fi(ctx, "iconSkull[" + std::to_string(i) + "]");
+        ctx.Fail("a call icon needs a Circle_Spawn");
+      }
+    }
+    for (size_t g = 0; g < waves[w].enemyType.size(); ++g) {
+      const EnemyInfo& group = waves[w].enemyType[g];
+      eng::FieldScope fg(ctx, "enemyType[" + std::to_string(g) + "]");
+      if (group.EnemyPref.empty()) ctx.Fail("a group needs an EnemyPref");
+      if (!group.Path || group.Path->childCount() == 0) ctx.Fail("a group needs a Path with at least one waypoint");
+      if (!group.positon_spawn) ctx.Fail("a group needs a positon_spawn");
+      if (group.number < 0) ctx.Fail("number must not be negative");
+    }
+  }
+}
+
+void WaveSpawnManager::Awake() {
+  if (!_instance) _instance = this;
+  TotalEnemy.clear();
+}
+
+void WaveSpawnManager::OnDestroy() {
+  if (_instance.get() == this) _instance = nullptr;
+}
+
+void WaveSpawnManager::Start() {
+  if (auto* o = eng::TheWorld().Find("WaveText")) _waveText = o->GetComponent<eng::Text>();
+  Manager::isFinishing = false;
+  CurrentWave = 0;
+  MaxWave = static_cast<int>(waves.size());
+  firstTime = true;
+  finishrespawn = true;
+  if (!waves.empty())
+    for (auto& icon : waves[0].iconSkull) {
+      SetIconActive(icon, true);
+      if (icon) icon->fillAmount = 1;
+    }
+  ShowWaveText();
+}
+
+void WaveSpawnManager::ShowWaveText() {
+  if (_waveText) _waveText->text = "Wave " + std::to_string(CurrentWave) + "/" + std::to_string(MaxWave);
+}
+
+void WaveSpawnManager::HideIcons(Wave& wave) {
+  for (auto& icon : wave.iconSkull) {
+    if (!icon) continue;
+    if (auto* call = icon->gameObject()->GetComponent<Circle_Spawn>()) call->Disactive_Direction();
+    SetIconActive(icon, false);
+  }
+}
+
+void WaveSpawnManager::Update() {
+  if (CurrentWave == MaxWave) RemoveNull();
+  if (firstTime || !finishrespawn || CurrentWave >= MaxWave) return;
+  _time += eng::DeltaTime();
+  Wave& next = waves[CurrentWave];
+  for (auto& icon : next.iconSkull) {
+    if (!icon) continue;
+    if (!icon->gameObject()->activeSelf()) {
+      SetIconActive(icon, true);
+      if (auto* call = icon->gameObject()->GetComponent<Circle_Spawn>()) call->Active_Direction();
+    }
+    icon->fillAmount = _time / countToNextWave;
+  }
+  if (_time >= countToNextWave) {
+    _time = 0;
+    finishrespawn = false;
+    HideIcons(next);
+    StartCoroutine(Spawn());
+  }
+}
+
+void WaveSpawnManager::SpawnNow() {
+  _time = 0;
+  firstTime = false;
+  finishrespawn = false;
+  if (CurrentWave < MaxWave) HideIcons(waves[CurrentWave]);
+  StartCoroutine(Spawn());
+}
+
+eng::Routine WaveSpawnManager::Spawn() {
+  if (CurrentWave > MaxWave) co_return;
+  ++CurrentWave;
+  co_await eng::Wait(kWaveStartDelay);
+  ShowWaveText();
+  if (CurrentWave <= MaxWave) {
+    // Copied: a routine must not hold a reference into `waves` across waits.
+    std::vector<EnemyInfo> groups = waves[CurrentWave - 1].enemyType;
+    for (auto& group : groups) {
+      for (int i = 0; i < group.number; ++i) {
+        Instance_Enemy(group.EnemyPref, group.Path.get(), group.positon_spawn.get());
+        co_await eng::Wait(time_to_spawn_1_enemy);
+      }
+      co_await eng::Wait(time_to_different_Type_Enemy);
+    }
+  }
+  finishrespawn = true;
+}
+
+void WaveSpawnManager::Instance_Enemy(const eng::TemplateRef& enemyPref, eng::GameObject* path,
+                                      eng::GameObject* position) {
+  if (!position) return;
+  eng::GameObject* enemy = eng::TheWorld().Instantiate(enemyPref, position->position());
+  if (!enemy) return;
+  // Set before the enemy's own set-up, which reads it next frame.
+  if (auto* walker = enemy->GetComponent<EnemyController>()) walker->Path = path;
+  // Flying enemies take their Path here too once their behaviour exists.
+  if (CurrentWave == MaxWave) {
+    eng::Ref<eng::GameObject> ref(enemy);
+    if (std::find(TotalEnemy.begin(), TotalEnemy.end(), ref) == TotalEnemy.end()) TotalEnemy.push_back(ref);
+    InvokeRepeating("CheckEnemyToWin", 0, 1);
+  }
+}
+
+void WaveSpawnManager::RemoveNull() {
+  std::erase_if(TotalEnemy, [](const eng::Ref<eng::GameObject>& e) { return !e; });
+}
+
+void WaveSpawnManager::CheckEnemyToWin() {
+  if (TotalEnemy.empty()) Invoke("WinPanel", kWinDelay);
+}
+
+void WaveSpawnManager::WinPanel() {
+  if (auto* m = Manager::_instance.get()) m->WinGame();
+}
+
+// ---------------------------------------------------------------- Circle_Spawn
+
+void Circle_Spawn::Reflect(eng::Reflector<Circle_Spawn>& r) {
+  r.field("Right", &Circle_Spawn::Right);
+  r.field("Left", &Circle_Spawn::Left);
+  r.field("Up", &Circle_Spawn::Up);
+  r.field("Down", &Circle_Spawn::Down);
+  r.method("Spawn_Now", &Circle_Spawn::Spawn_Now);
+  r.method("Active_Direction", &Circle_Spawn::Active_Direction);
+  r.method("Disactive_Direction", &Circle_Spawn::Disactive_Direction);
+}
+
+void Circle_Spawn::Awake() {
+  eng::GameObject* ui = eng::TheWorld().Find("UI");
+  if (!ui) return;
+  goldtext = ui->GetChild(kBonusText);
+  eng::Vec3 here = gameObject()->position();
+  if (Right) {
+    Direction = ui->GetChild(kRightMarker);
+    pos_text = here + eng::Vec3(0, kTextLift, 0);
+  } else if (Left) {
+    Direction = ui->GetChild(kLeftMarker);
+    pos_text = here + eng::Vec3(0, kTextLift, 0);
+  } else if (Up) {
+    Direction = ui->GetChild(kUpMarker);
+    pos_text = here - eng::Vec3(0, kTextLift, 0);
+  } else if (Down) {
+    Direction = ui->GetChild(kDownMarker);
+    pos_text = here + eng::Vec3(0, kTextLift, 0);
+  }
+}
+
+void Circle_Spawn::Update() {
+  if (!Direction || !Direction->activeSelf()) return;
+  eng::Vec2 gap = Direction->position().xy() - gameObject()->position().xy();
+  if (gap.length() < kMarkerReach) Direction->SetActive(false);
+}
+
+void Circle_Spawn::Active_Direction() {
+  if (Direction) Direction->SetActive(true);
+}
+
+void Circle_Spawn::Disactive_Direction() {
+  if (Direction) Direction->SetActive(false);
+}
+
+void Circle_Spawn::Spawn_Now() {
+  Disactive_Direction();
+  WaveSpawnManager* spawner = WaveSpawnManager::_instance.get();
+  if (!spawner) return;
+  if (!spawner->firstTime) {
+    int bonus = eng::RoundToInt(std::fabs(spawner->countToNextWave - spawner->_time) * kBonusPerSecond);
+    if (goldtext) {
+      goldtext->setPosition(pos_text);
+      goldtext->SetActive(true);
+      if (auto* label = goldtext->GetChild(0))
+        if (auto* text = label->GetComponent<eng::Text>()) text->text = "+ " + std::to_string(bonus);
+    }
+    Manager::money += bonus;
+    if (auto* m = Manager::_instance.get()) m->setcoin();
+  }
+  spawner->SpawnNow();
+}
+
+// ---------------------------------------------------------------- Wingame
+
+void Wingame::Reflect(eng::Reflector<Wingame>& r) {
+  r.field("Star", &Wingame::Star);
+  r.field("number", &Wingame::number);
+}
+
+void Wingame::Start() {
+  for (int i = 0; i < number; ++i) eng::TheWorld().Instantiate(Star, gameObject()->position());
+}
+
+}  // namespace battle

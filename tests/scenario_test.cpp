@@ -1,0 +1,53 @@
+// The scenario runner: scripts, errors with line numbers, determinism.
+#include <gtest/gtest.h>
+
+#include "game/scenario.h"
+
+using game::RunScenario;
+
+TEST(Scenario, SameScriptSameSeedEndsInTheSameState) {
+  const char* script =
+      "seed 7\n"
+      "scene 0      # the demo\n"
+      "wait 3\n"
+      "tap 0 -1.5\n"
+      "wait 1.5\n";
+  auto a = RunScenario(script, "demo");
+  auto b = RunScenario(script, "demo");
+  ASSERT_TRUE(a.ok) << a.error;
+  ASSERT_TRUE(b.ok) << b.error;
+  EXPECT_EQ(a.json, b.json);
+  EXPECT_NE(a.json.find("\"hash\":"), std::string::npos);
+  EXPECT_NE(a.json.find("\"frames\":"), std::string::npos);
+  auto c = RunScenario("scene 0\nwait 4\n", "demo");
+  ASSERT_TRUE(c.ok) << c.error;
+  EXPECT_NE(a.json, c.json);
+}
+
+TEST(Scenario, MalformedLinesStopWithTheirLineNumber) {
+  struct Case {
+    const char* script;
+    const char* expect;
+  } cases[] = {
+      {"scene 0\nwait soon\n", "line 2: expected a number"},
+      {"scene 0\nfly 1 2\n", "line 2: unknown command 'fly'"},
+      {"scene 0\nwait 1\nseed 3\n", "line 3: 'seed' must come before"},
+      {"scene 0\ntap 1\n", "line 2: 'tap' takes 2 arguments"},
+      {"scene 0\nrun-until victory 10\n", "line 2: run-until takes won, lost or ended"},
+      {"level 0\n", "line 1: levels count from 1"},
+      {"store /no/such/file.db\n", "line 1: no store file"},
+  };
+  for (auto& c : cases) {
+    auto r = RunScenario(c.script, "bad.txt");
+    EXPECT_FALSE(r.ok) << c.script;
+    EXPECT_NE(r.error.find(c.expect), std::string::npos) << "got: " << r.error;
+    EXPECT_EQ(r.error.rfind("bad.txt: ", 0), 0u) << r.error;
+  }
+}
+
+TEST(Scenario, TapOnWithoutMatchIsCountedAndKeysAreReported) {
+  auto r = RunScenario("set-key Lock 3\nscene 0\ntap-on DemoPause\ntap-on Nothing\ntap-on DemoMover #99\n", "t");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_NE(r.json.find("\"skipped\":2"), std::string::npos) << r.json;
+  EXPECT_NE(r.json.find("\"keys\":{\"Lock\":3}"), std::string::npos) << r.json;
+}

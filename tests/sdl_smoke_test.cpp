@@ -1,0 +1,253 @@
+// The windowed backend draws real frames. Needs a display; CTest provides
+// one with xvfb-run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <SDL2/SDL_image.h>  // to read the screenshot back
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/engine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using eng::Vec2;
+
+struct Rgb {
+  int r, g, b;
+};
+
+// A screenshot read back, addressed in world units of a camera at `cam`
+// with half-height 5, letterboxed 16:9 inside 640 x 480 (bars of 60 px).
+class Shot {
+ public:
+  explicit Shot(const std::string& file) {
+    if (SDL_Surface* s = IMG_Load(file.c_str())) {
+      surf_ = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(s);
+    }
+  }
+  ~Shot() {
+    if (surf_) SDL_FreeSurface(surf_);
+  }
+  bool ok() const { return surf_ && surf_->w == 640 && surf_->h == 480; }
+  Rgb At(int x, int y) const {
+    Uint32 p = static_cast<const Uint32*>(surf_->pixels)[y * surf_->pitch / 4 + x];
+    return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
+  }
+  Rgb AtWorld(Vec2 w, Vec2 cam = {}) const {
+    return At(int(320 + (w.x - cam.x) * 36), int(240 - (w.y - cam.y) * 36));
+  }
+  int CountNear(Rgb c, int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += Near(At(x, y), c);
+    return n;
+  }
+  static bool Near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) <= 12 && std::abs(a.g - b.g) <= 12 && std::abs(a.b - b.b) <= 12;
+  }
+
+ private:
+  SDL_Surface* surf_ = nullptr;
+};
+
+::testing::AssertionResult Is(Rgb got, Rgb want) {
+  if (Shot::Near(got, want)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "pixel (" << got.r << "," << got.g << "," << got.b << "), expected ("
+                                       << want.r << "," << want.g << "," << want.b << ")";
+}
+
+constexpr Rgb kBackground{51, 102, 153};  // camera colour (0.2, 0.4, 0.6)
+constexpr Rgb kBars{26, 51, 77};          // the same, darkened
+constexpr Rgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255};
+
+class SdlSmoke : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    static int serial = 0;
+    dir_ = fs::temp_directory_path() / ("sdl_smoke_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
+    fs::create_directories(dir_ / "sprites");
+    // White, so the tint alone decides the colour on screen.
+    std::ofstream(dir_ / "sprites" / "square.svg")
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 64 64'>"
+           "<rect width='64' height='64' fill='#ffffff'/></svg>";
+    assets_ = std::make_unique<eng::Assets>(dir_.string());
+    std::string error;
+    backend_ = eng::MakeSdlBackend(*assets_, {640, 480, true, "smoke"}, &error);
+    ASSERT_TRUE(backend_) << error;
+    world_ = std::make_unique<eng::World>(*assets_, audio_, store_);
+    camera_ = world_->CreateObject("Camera")->AddComponent<eng::Camera>();
+    camera_->background = {0.2f, 0.4f, 0.6f, 1};
+  }
+  void TearDown() override {
+    world_.reset();
+    backend_.reset();
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+  }
+
+  eng::SpriteRenderer* Sprite(Vec2 at, eng::Color tint, int order = 0) {
+    auto* o = world_->CreateObject("Sprite");
+    o->setPosition({at.x, at.y, 0});
+    auto* s = o->AddComponent<eng::SpriteRenderer>();
+    s->sprite = {"square"};
+    s->color = tint;
+    s->sortingOrder = order;
+    return s;
+  }
+  eng::Canvas* ScreenCanvas() {
+    auto* c = world_->CreateObject("Canvas")->AddComponent<eng::Canvas>();
+    c->screenSpace = true;
+    return c;
+  }
+  std::unique_ptr<Shot> Render() {
+    backend_->Render(*world_);
+    std::string file = (dir_ / "shot.png").string();
+    EXPECT_TRUE(backend_->Screenshot(file));
+    auto shot = std::make_unique<Shot>(file);
+    EXPECT_TRUE(shot->ok());
+    return shot;
+  }
+
+  fs::path dir_;
+  std::unique_ptr<eng::Assets> assets_;
+  std::unique_ptr<eng::Backend> backend_;
+  eng::RecordingAudioSink audio_;
+  eng::MemoryStore store_;
+  std::unique_ptr<eng::World> world_;
+  eng::Camera* camera_ = nullptr;
+};
+
+TEST_F(SdlSmoke, DrawsSpritesAndTextInsideTheLetterbox) {
+  Vec2 cam{1, 0};
+  camera_->gameObject()->setPosition({cam.x, cam.y, 0});
+  auto* big = Sprite({3, 1}, {1, 0, 0, 1});
+  big->size = {2, 2};
+  // Bottom-left pivot, mirrored: the picture extends to the left of its point.
+  auto* mirrored = Sprite({-4, -2}, {0, 1, 0, 1});
+  mirrored->pivot = {0, 0};
+  mirrored->gameObject()->setLocalScale({-1, 1, 1});
+  // Higher order wins although it comes first in the scene.
+  Sprite({0, -3}, {0, 0, 1, 1}, 1);
+  Sprite({0, -3}, {1, 1, 0, 1}, 0);
+  auto* canvas = ScreenCanvas();
+  auto* label = world_->CreateObject("Label", canvas->gameObject());
+  label->setLocalPosition({0, 3.5f, 0});
+  auto* text = label->AddComponent<eng::Text>();
+  text->text = "HELLO";
+  text->size = {8, 1};
+  text->fontSize = 1;
+  text->bold = true;
+
+  auto shot = Render();
+  ASSERT_TRUE(shot->ok());
+  EXPECT_TRUE(Is(shot->At(5, 5), kBars));
+  EXPECT_TRUE(Is(shot->At(5, 475), kBars));
+  EXPECT_TRUE(Is(shot->At(5, 65), kBackground));
+  EXPECT_TRUE(Is(shot->AtWorld({3, 1}, cam), kRed));
+  EXPECT_TRUE(Is(shot->AtWorld({3.8f, 1.8f}, cam), kRed));
+  EXPECT_TRUE(Is(shot->AtWorld({4.3f, 1}, cam), kBackground));
+  EXPECT_TRUE(Is(shot->AtWorld({-4.5f, -1.5f}, cam), kGreen));
+  EXPECT_TRUE(Is(shot->AtWorld({-3.5f, -1.5f}, cam), kBackground));
+  EXPECT_TRUE(Is(shot->AtWorld({0, -3}, cam), kBlue));
+  // Screen-space text stays centred on the view, not on the camera's world position.
+  int letters = shot->CountNear(kWhite, 320 - 100, 240 - 4 * 36 - 18, 320 + 100, 240 - 3 * 36 + 18);
+  EXPECT_GT(letters, 150);
+  EXPECT_EQ(shot->CountNear(kWhite, 0, 0, 640, 480), letters);
+}
+
+TEST_F(SdlSmoke, ImageFillsCoverTheRightPart) {
+  auto* canvas = ScreenCanvas();
+  auto* img = world_->CreateObject("Fill", canvas->gameObject())->AddComponent<eng::Image>();
+  img->sprite = {"square"};
+  img->size = {4, 4};
+  img->color = {1, 0, 0, 1};
+  struct Case {
+    const char* method;
+    float amount;
+    std::vector<Vec2> filled, empty;  // 0..1 across the image, y up
+  };
+  const Case cases[] = {
+      {"none", 0.3f, {{0.9f, 0.9f}, {0.1f, 0.1f}}, {}},
+      {"horizontal", 0.5f, {{0.25f, 0.5f}}, {{0.75f, 0.5f}}},
+      {"vertical", 0.25f, {{0.5f, 0.1f}}, {{0.5f, 0.5f}, {0.5f, 0.9f}}},
+      {"radial", 0.25f, {{0.75f, 0.75f}}, {{0.25f, 0.75f}, {0.75f, 0.25f}, {0.25f, 0.25f}}},
+      {"radial", 0.6f, {{0.9f, 0.9f}, {0.75f, 0.25f}, {0.4f, 0.1f}}, {{0.25f, 0.75f}, {0.1f, 0.4f}}},
+      {"radial", 0.f, {}, {{0.75f, 0.75f}, {0.25f, 0.25f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.amount));
+    img->fillMethod = c.method;
+    img->fillAmount = c.amount;
+    auto shot = Render();
+    ASSERT_TRUE(shot->ok());
+    auto at = [&](Vec2 uv) { return shot->AtWorld({(uv.x - 0.5f) * 4, (uv.y - 0.5f) * 4}); };
+    for (Vec2 p : c.filled) EXPECT_TRUE(Is(at(p), kRed)) << "at " << p.x << "," << p.y;
+    for (Vec2 p : c.empty) EXPECT_TRUE(Is(at(p), kBackground)) << "at " << p.x << "," << p.y;
+  }
+}
+
+TEST_F(SdlSmoke, MouseAndTouchAreOnePointerInViewCoordinates) {
+  backend_->Render(*world_);
+  auto push = [](SDL_Event e) { SDL_PushEvent(&e); };
+  auto button = [](Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.which = which;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  };
+  auto finger = [](Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+  };
+  float dt = 0;
+  eng::PointerState p;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+  push(button(SDL_MOUSEBUTTONDOWN, 320, 150));  // a quarter below the letterbox top
+  ASSERT_TRUE(backend_->BeginFrame(dt, p));
+  EXPECT_GT(dt, 0);
+  EXPECT_TRUE(p.pressed && p.held && !p.released);
+  EXPECT_NEAR(p.view.x, 0.5f, 1e-3f);
+  EXPECT_NEAR(p.view.y, 0.75f, 1e-3f);
+
+  push(button(SDL_MOUSEBUTTONUP, 480, 420));
+  ASSERT_TRUE(backend_->BeginFrame(dt, p));
+  EXPECT_TRUE(p.released && !p.held && !p.pressed);
+  EXPECT_NEAR(p.view.x, 0.75f, 1e-3f);
+  EXPECT_NEAR(p.view.y, 0.f, 1e-3f);
+
+  // A press on the bars, and the mouse copy of a touch, are not presses.
+  push(button(SDL_MOUSEBUTTONDOWN, 320, 20));
+  push(button(SDL_MOUSEBUTTONDOWN, 320, 240, SDL_TOUCH_MOUSEID));
+  ASSERT_TRUE(backend_->BeginFrame(dt, p));
+  EXPECT_FALSE(p.pressed || p.held);
+
+  push(finger(SDL_FINGERDOWN, 0.25f, 0.5f));
+  ASSERT_TRUE(backend_->BeginFrame(dt, p));
+  EXPECT_TRUE(p.pressed && p.held);
+  EXPECT_NEAR(p.view.x, 0.25f, 1e-3f);
+  EXPECT_NEAR(p.view.y, 0.5f, 1e-3f);
+  push(finger(SDL_FINGERUP, 0.5f, 0.5f));
+  ASSERT_TRUE(backend_->BeginFrame(dt, p));
+  EXPECT_TRUE(p.released && !p.held);
+}
+
+}  // namespace
