@@ -7,12 +7,23 @@
 #include "battle/progress.h"
 #include "battle/spawn_level.h"
 #include "battle/wave_spawner.h"
+#include "game/battle_status.h"
 #include "test_world.h"
 
 using battle::Manager;
 using testing_world::TestWorld;
 
 namespace {
+
+// Stand-ins for the tower behaviours, which the status counts by type name.
+class Archer : public eng::Behaviour {
+  ENG_COMPONENT(Archer)
+  static void Reflect(eng::Reflector<Archer>&) {}
+};
+class Lighting : public eng::Behaviour {
+  ENG_COMPONENT(Lighting)
+  static void Reflect(eng::Reflector<Lighting>&) {}
+};
 
 class BattleManager : public ::testing::Test {
  protected:
@@ -61,6 +72,7 @@ TEST_F(BattleManager, DefeatOnTheTwentiethLifeOnlyAndLivesStayAtZero) {
   EXPECT_TRUE(m->panel_Over->activeSelf());
   EXPECT_TRUE(m->DeniedClick->activeSelf());
   EXPECT_EQ(Change(m), 3);
+  EXPECT_EQ(game::ReadBattleStatus(t.world()).outcome, "lost");
   t.Seconds(0.9f);
   EXPECT_EQ(TimeScale(), 1);  // the defeat animation gets its second
   t.Seconds(0.2f);
@@ -241,6 +253,25 @@ TEST_F(BattleManager, ShowTowerPlacesTheTowerByNameAndRemovesTheSpot) {
     if (tower) eng::Destroy(tower);
     t.Frame();
   }
+}
+
+TEST_F(BattleManager, TheStatusCountsStandingTowersByKind) {
+  MakeManager();
+  t->CreateObject("Archer")->AddComponent<Archer>();
+  t->CreateObject("Archer")->AddComponent<Archer>();
+  t->CreateObject("Lightning")->AddComponent<Lighting>();
+  eng::GameObject* gone = t->CreateObject("Archer");
+  gone->AddComponent<Archer>();
+  eng::Destroy(gone);  // sold this frame
+  eng::GameObject* hidden = t->CreateObject("Archer");
+  hidden->AddComponent<Archer>();
+  hidden->SetActive(false);
+  t->CreateObject("Menu", t->CreateObject("Spot"))->AddComponent<Archer>();  // not a root
+  game::BattleStatus st = game::ReadBattleStatus(t.world());
+  EXPECT_EQ(st.towers, (std::map<std::string, int>{{"Archer", 2}, {"Lightning", 1}}));
+  EXPECT_EQ(st.outcome, "running");
+  EXPECT_EQ(st.money, 100);
+  EXPECT_EQ(st.life, 20);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cmath>
 #include <functional>
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,13 +45,6 @@ class StepCounter : public Behaviour {
     gameObject()->setPosition({p.x + push.x, p.y + push.y, p.z});
   }
 };
-
-struct RegisterTypes {
-  RegisterTypes() {
-    TypeRegistry::get().add<Recorder>();
-    TypeRegistry::get().add<StepCounter>();
-  }
-} registerTypes;
 
 std::string EmptyAssets() {
   fs::path p = fs::temp_directory_path() / "physics-test-empty-assets";
@@ -159,6 +155,134 @@ TEST_F(Physics, HandlersMayRemoveCollidersWhileEventsAreBeingDelivered) {
   g_log.clear();
   t.Frames(5);
   EXPECT_EQ(TakeLog(), Log{});
+}
+
+TEST_F(Physics, ChangesMadeBetweenStepsAreSeenOnTheNextStep) {
+  struct Case {
+    const char* what;
+    const char* meets;
+    std::function<void(GameObject*)> touch, part;
+  } cases[] = {
+      {"jump on and off", "zone", [](GameObject* o) { o->setPosition(Vec2{0.5f, 0}); },
+       [](GameObject* o) { o->setPosition(Vec2{30, 30}); }},
+      {"radius grows and shrinks", "zone", [](GameObject* o) { o->GetComponent<CircleCollider2D>()->radius = 4; },
+       [](GameObject* o) { o->GetComponent<CircleCollider2D>()->radius = 0.2f; }},
+      {"becomes a trigger and stops", "solid", [](GameObject* o) {
+         o->setPosition(Vec2{-8, 0.5f});  // onto the solid one
+         o->GetComponent<Collider2D>()->isTrigger = true;
+       },
+       [](GameObject* o) { o->GetComponent<Collider2D>()->isTrigger = false; }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Circle("zone", {0, 0}, 1, true);
+    Circle("solid", {-8, 0}, 1, false);
+    GameObject* m = Circle("m", {-4, 0}, 0.2f, false);
+    Step();
+    EXPECT_EQ(TakeLog(), Log{});
+    c.touch(m);
+    Step();
+    std::string other = c.meets;
+    EXPECT_EQ(TakeLog(), (Log{"m+" + other, other + "+m"}));
+    c.part(m);
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"m-" + other, other + "-m"}));
+    for (auto* r : std::vector<GameObject*>(t->roots())) Destroy(r);
+    t.Frame();
+    g_log.clear();
+  }
+}
+
+// Many movers, some fast, some turning, some jumping, against zones of both
+// kinds: after every frame each zone's list from its events must be exactly
+// what a plain overlap test of every pair gives.
+class Roamer : public Behaviour {
+  ENG_COMPONENT(Roamer)
+  static void Reflect(Reflector<Roamer>&) {}
+  Vec2 v;
+  int turnEvery = 0, steps = 0;
+  void FixedUpdate() override {
+    Vec3 p = gameObject()->position();
+    p = {p.x + v.x * 0.02f, p.y + v.y * 0.02f, 0};
+    if (turnEvery && ++steps % turnEvery == 0) v = {-v.y, v.x};
+    if (std::fabs(p.x) > 10 || std::fabs(p.y) > 10) p = {-p.x * 0.9f, -p.y * 0.9f, 0};  // jump across
+    gameObject()->setPosition(p);
+  }
+};
+
+class ZoneList : public Behaviour {
+  ENG_COMPONENT(ZoneList)
+  static void Reflect(Reflector<ZoneList>&) {}
+  std::set<Collider2D*> inside;
+  int errors = 0;
+  void OnTriggerEnter2D(Collider2D* o) override { errors += !inside.insert(o).second; }
+  void OnTriggerExit2D(Collider2D* o) override { errors += inside.erase(o) != 1; }
+};
+
+TEST_F(Physics, EventsAgreeWithAPlainOverlapTestOfEveryPair) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> pos(-9, 9), unit(-1, 1);
+  std::vector<CircleCollider2D*> movers;
+  for (int i = 0; i < 150; ++i) {
+    GameObject* o = t->CreateObject("m");
+    o->layer = 8;
+    o->setPosition(Vec2{pos(rng), pos(rng)});
+    auto* c = o->AddComponent<CircleCollider2D>();
+    c->radius = 0.2f;
+    auto* r = o->AddComponent<Roamer>();
+    float speed = i % 10 == 0 ? 30.f : 2.f;  // a few cover a zone's width in a step or two
+    r->v = {unit(rng) * speed, unit(rng) * speed};
+    r->turnEvery = i % 3 == 0 ? 7 + i % 11 : 0;
+    movers.push_back(c);
+  }
+  struct Z {
+    Collider2D* col;
+    ZoneList* list;
+  };
+  std::vector<Z> zones;
+  for (int i = 0; i < 16; ++i) {
+    GameObject* o = t->CreateObject("zone");
+    o->layer = 9;
+    o->setPosition(Vec2{-7.5f + 5 * (i % 4), -7.5f + 5 * (i / 4)});
+    Collider2D* c;
+    if (i % 2) {
+      auto* b = o->AddComponent<BoxCollider2D>();
+      b->size = {2, 1.5f};
+      c = b;
+    } else {
+      auto* cc = o->AddComponent<CircleCollider2D>();
+      cc->radius = 1.2f;
+      c = cc;
+    }
+    c->isTrigger = true;
+    zones.push_back({c, o->AddComponent<ZoneList>()});
+  }
+  t->physics().SetLayerCollision(8, 8, false);
+  auto touching = [](Collider2D* zone, CircleCollider2D* m) {
+    Vec2 z = zone->gameObject()->position().xy(), p = m->gameObject()->position().xy();
+    if (auto* b = dynamic_cast<BoxCollider2D*>(zone)) {
+      float qx = std::max(std::fabs(p.x - z.x) - b->size.x / 2, 0.f);
+      float qy = std::max(std::fabs(p.y - z.y) - b->size.y / 2, 0.f);
+      return qx * qx + qy * qy <= m->radius * m->radius;
+    }
+    float r = static_cast<CircleCollider2D*>(zone)->radius + m->radius;
+    return (p - z).length() <= r;
+  };
+  int mismatches = 0, contacts = 0;
+  Step();  // nothing is reported before the first physics step
+  for (int frame = 0; frame < 400 && mismatches < 5; ++frame) {
+    t.Frame();
+    for (auto& z : zones)
+      for (auto* m : movers) {
+        bool want = touching(z.col, m), have = z.list->inside.count(m) > 0;
+        contacts += want;
+        if (want != have && ++mismatches <= 5)
+          ADD_FAILURE() << "frame " << frame << ": mover at " << m->gameObject()->position().x << ","
+                        << m->gameObject()->position().y << (want ? " missed" : " still listed");
+      }
+  }
+  EXPECT_GT(contacts, 1000);  // the field really was busy
+  for (auto& z : zones) EXPECT_EQ(z.list->errors, 0);
 }
 
 TEST_F(Physics, LayerMatrixDecidesWhichLayersMeet) {

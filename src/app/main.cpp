@@ -16,7 +16,8 @@ const char* kUsage =
     "  --seed S           random seed (default 1)\n"
     "  --headless         no window: fixed frame time, no sound device\n"
     "  --frames N         stop after N frames\n"
-    "  --screenshot FILE  save the last frame as PNG (with --frames, else after 2 s)\n"
+    "  --screenshot FILE  save the last frame as PNG (after --frames N, default 120;\n"
+    "                     with --scenario, the scenario's final state)\n"
     "  --data-dir DIR     where saved progress lives\n"
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
     "  --help             this text\n";
@@ -81,7 +82,19 @@ int main(int argc, char** argv) {
   }
 
   if (!scenario.empty()) {
-    game::ScenarioResult r = game::RunScenarioFile(scenario);
+    // With --screenshot, the scenario's last state is drawn in a window.
+    std::string shotError;
+    game::ScenarioEnd draw;
+    if (!screenshot.empty())
+      draw = [&](eng::World& world, eng::Assets& assets) {
+        eng::SdlOptions so;
+        auto sdl = eng::MakeSdlBackend(assets, so, &shotError);
+        if (!sdl) return;
+        sdl->Render(world);
+        if (!sdl->Screenshot(screenshot)) shotError = "could not write " + screenshot;
+      };
+    game::ScenarioResult r = game::RunScenarioFile(scenario, "", draw);
+    if (!shotError.empty()) std::cerr << "towerdefence: " << shotError << "\n";
     if (!r.ok) {
       std::cerr << r.error << "\n";
       return 1;

@@ -19,7 +19,11 @@ constexpr TowerKind kTowerKinds[] = {
     {"Cannon", "Cannon"}, {"Lighting", "Lightning"}, {"Lightning", "Lightning"},
 };
 
+// A tower is known by its behaviour, or (a level-0 tower of a kind whose
+// behaviour is not written yet) by the kind name its template gives its root.
 const char* TowerKindOf(const eng::GameObject* o) {
+  for (auto& k : kTowerKinds)
+    if (o->name == k.type) return k.kind;
   for (auto& c : o->components())
     for (auto& k : kTowerKinds)
       if (c->type().name == k.type) return k.kind;

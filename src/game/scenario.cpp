@@ -172,6 +172,7 @@ class Runner {
     return o.str();
   }
   const std::string& outcome() const { return outcome_; }
+  void AtEnd(const ScenarioEnd& fn) { fn(session_->world(), session_->assets()); }
 
  private:
   static constexpr float kFrame = 1.f / 60.f;
@@ -291,7 +292,8 @@ class Runner {
 
 }  // namespace
 
-ScenarioResult RunScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir) {
+ScenarioResult RunScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir,
+                           const ScenarioEnd& atEnd) {
   ScenarioResult result;
   Runner runner(assetsDir);
   std::istringstream in(text);
@@ -320,6 +322,7 @@ ScenarioResult RunScenario(const std::string& text, const std::string& scriptNam
     result.json = runner.Summary();
     result.outcome = runner.outcome();
     result.ok = true;
+    if (atEnd) runner.AtEnd(atEnd);
   } catch (const ScriptError& e) {
     result.error = scriptName + ": " + (lineNo > 0 ? "line " + std::to_string(lineNo) + ": " : "") + e.what();
   } catch (const eng::LoadError& e) {
@@ -328,7 +331,7 @@ ScenarioResult RunScenario(const std::string& text, const std::string& scriptNam
   return result;
 }
 
-ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir) {
+ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir, const ScenarioEnd& atEnd) {
   std::ifstream in(file);
   if (!in) {
     ScenarioResult r;
@@ -337,7 +340,7 @@ ScenarioResult RunScenarioFile(const std::string& file, const std::string& asset
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  return RunScenario(ss.str(), file, assetsDir);
+  return RunScenario(ss.str(), file, assetsDir, atEnd);
 }
 
 }  // namespace game

@@ -10,7 +10,10 @@
 //
 // It ends by printing one JSON line with the battle's state.
 #pragma once
+#include <functional>
 #include <string>
+
+#include "platform/world.h"
 
 namespace game {
 
@@ -22,8 +25,11 @@ struct ScenarioResult {
 };
 
 // Runs a script's text. `scriptName` names it in error messages.
+// `atEnd` sees the final world before it is torn down (to draw it, say).
+using ScenarioEnd = std::function<void(eng::World&, eng::Assets&)>;
 ScenarioResult RunScenario(const std::string& text, const std::string& scriptName,
-                           const std::string& assetsDir = "");
-ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir = "");
+                           const std::string& assetsDir = "", const ScenarioEnd& atEnd = {});
+ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir = "",
+                               const ScenarioEnd& atEnd = {});
 
 }  // namespace game

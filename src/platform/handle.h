@@ -10,7 +10,8 @@ class Component;
 
 struct ObjectKey {
   uint32_t index = 0;
-  uint32_t gen = 0;  // 0 never names a live object
+  uint32_t gen = 0;    // 0 never names a live object
+  uint32_t world = 0;  // which World made it: a handle from a finished world never reads alive
   bool operator==(const ObjectKey&) const = default;
 };
 

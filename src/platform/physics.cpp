@@ -74,10 +74,10 @@ constexpr float kDegToRad = 3.14159265358979f / 180.f;
 // Room in the tree around each collider on top of Box2D's own. A wider
 // margin means fewer re-insertions and more candidate pairs; candidates
 // cost one box test a step, a re-insertion costs a walk down the tree.
-constexpr float kFatMargin = 0.2f;
+constexpr float kFatMargin = 0.1f;
 // Movers mostly keep their heading, so the fat box also reaches this many
 // steps ahead (Box2D adds four more), up to kMaxLead.
-constexpr float kLeadSteps = 16, kMaxLead = 1;
+constexpr float kLeadSteps = 40, kMaxLead = 2;
 // A jump further than this in one step is a teleport, not a heading.
 constexpr float kMaxStepMove = 0.5f;
 
@@ -436,7 +436,7 @@ struct PhysicsWorld::Impl {
     if (std::fabs(d.x) > kMaxStepMove || std::fabs(d.y) > kMaxStepMove) d = {};
     b2AABB box = Enlarge(e.tight, kFatMargin);
     float lx = std::clamp(kLeadSteps * d.x, -kMaxLead, kMaxLead), ly = std::clamp(kLeadSteps * d.y, -kMaxLead, kMaxLead);
-    (lx > 0 ? box.upperBound.x : box.lowerBound.x) += lx;
+    (lx > 0 ? box.lowerBound.x : box.upperBound.x) += lx;
     (ly > 0 ? box.upperBound.y : box.lowerBound.y) += ly;
     L.tree.MoveProxy(e.proxy, box, B2(d));
     brief[s].fat = L.tree.GetFatAABB(e.proxy);
@@ -452,12 +452,15 @@ struct PhysicsWorld::Impl {
       const uint32_t* m = L.members.data();
       size_t n = L.members.size();
       for (size_t i = 0; i < n; ++i) {
-        if (i + 4 < n) {
-          const Entry& ahead = ent[m[i + 4]];
-          __builtin_prefetch(ahead.obj);
-          __builtin_prefetch(reinterpret_cast<const char*>(ahead.obj) + 64);
-          __builtin_prefetch(reinterpret_cast<const char*>(ahead.obj) + 128);
+        if (i + 6 < n) {
+          // The objects lie all over the heap; fetch a few ahead.
+          const Entry& ahead = ent[m[i + 6]];
+          const char* o = reinterpret_cast<const char*>(ahead.obj);
+          __builtin_prefetch(o + 64);
+          __builtin_prefetch(o + 128);
+          __builtin_prefetch(o + 184);
           __builtin_prefetch(ahead.col);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead.col) + 40);
         }
         uint32_t s = m[i];
         Entry& e = ent[s];
@@ -552,44 +555,53 @@ struct PhysicsWorld::Impl {
   void UpdateContacts() {
     exits.clear();
     enters.clear();
-    mergedKeys.clear();
-    mergedState.clear();
-    size_t i = 0, j = 0;
-    while (i < keys.size() || j < newKeys.size()) {
-      uint64_t key;
-      uint8_t st = 0;
-      bool known;
-      if (j == newKeys.size() || (i < keys.size() && keys[i] <= newKeys[j])) {
-        key = keys[i];
-        st = state[i];
-        if (j < newKeys.size() && newKeys[j] == key) ++j;
-        ++i;
-        known = true;
-      } else {
-        key = newKeys[j++];
-        known = false;
+    if (!newKeys.empty()) {
+      mergedKeys.clear();
+      mergedState.clear();
+      size_t i = 0, j = 0;
+      while (i < keys.size() || j < newKeys.size()) {
+        if (j == newKeys.size() || (i < keys.size() && keys[i] <= newKeys[j])) {
+          if (j < newKeys.size() && newKeys[j] == keys[i]) ++j;
+          mergedKeys.push_back(keys[i]);
+          mergedState.push_back(state[i++]);
+        } else {
+          CountCandidate(newKeys[j], +1);
+          mergedKeys.push_back(newKeys[j++]);
+          mergedState.push_back(0);
+        }
       }
+      keys.swap(mergedKeys);
+      state.swap(mergedState);
+    }
+    uint64_t* K = keys.data();
+    uint8_t* S = state.data();
+    size_t n = keys.size(), w = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (i + 8 < n) __builtin_prefetch(&brief[Hi(K[i + 8])]);
+      uint64_t key = K[i];
+      uint8_t st = S[i];
       uint32_t lo = Lo(key), hi = Hi(key);
       bool was = st & kTouching;
       if (!MayPair(lo, hi)) {
         if (was) exits.push_back(MakeEvent(key, st));
-        if (known) CountCandidate(key, -1);
+        CountCandidate(key, -1);
         continue;
       }
-      if (!known) CountCandidate(key, +1);
       bool now = Overlap(lo, hi);
-      if (now && !was) {
-        st = kTouching;
-        enters.push_back(MakeEvent(key, st));
-      } else if (!now && was) {
-        exits.push_back(MakeEvent(key, st));
-        st = 0;
+      if (now != was) {
+        if (now) {
+          st = kTouching;
+          enters.push_back(MakeEvent(key, st));
+        } else {
+          exits.push_back(MakeEvent(key, st));
+          st = 0;
+        }
       }
-      mergedKeys.push_back(key);
-      mergedState.push_back(st);
+      K[w] = key;
+      S[w++] = st;
     }
-    keys.swap(mergedKeys);
-    state.swap(mergedState);
+    keys.resize(w);
+    state.resize(w);
   }
 
   size_t FindCandidate(uint64_t key) const {

@@ -23,6 +23,7 @@ struct RoutineRecord {
 
 namespace {
 World* g_current = nullptr;
+uint32_t g_worldSerial = 0;
 constexpr float kMaxFrameTime = 1.f / 3.f;
 }  // namespace
 
@@ -81,6 +82,7 @@ World::World(Assets& assets, AudioSink& audio, Store& store)
     : assets_(assets), audio_(audio), store_(store) {
   previous_ = g_current;
   g_current = this;
+  serial_ = ++g_worldSerial;
   physics_ = std::make_unique<PhysicsWorld>();
 }
 
@@ -102,7 +104,7 @@ World& World::current() { return *g_current; }
 bool World::hasCurrent() { return g_current != nullptr; }
 
 bool World::IsAlive(ObjectKey key) const {
-  if (key.gen == 0 || key.index >= slots_.size()) return false;
+  if (key.gen == 0 || key.world != serial_ || key.index >= slots_.size()) return false;
   const Slot& s = slots_[key.index];
   return s.gen == key.gen && s.obj != nullptr;
 }
@@ -120,7 +122,7 @@ GameObject* World::NewDetachedObject(const std::string& name) {
   s.obj.reset(new GameObject());
   GameObject* o = s.obj.get();
   o->world_ = this;
-  o->key_ = {index, s.gen};
+  o->key_ = {index, s.gen, serial_};
   o->name = name;
   return o;
 }

@@ -206,6 +206,7 @@ class World {
   int pendingScene_ = -1;
   std::vector<std::unique_ptr<SceneLoad>> asyncLoads_;
   World* previous_ = nullptr;
+  uint32_t serial_ = 0;
 };
 
 // Short forms for game code.
