@@ -1,6 +1,7 @@
 #include "battle/battle_types.h"
 
 #include "battle/enemy_controller.h"
+#include "battle/fly_controller.h"
 #include "battle/manager.h"
 #include "battle/wave_spawner.h"
 
@@ -13,6 +14,7 @@ void RegisterBattleTypes() {
   r.add<Circle_Spawn>();
   r.add<Wingame>();
   r.add<EnemyController>();
+  r.add<FlyController>();
 }
 
 }  // namespace battle

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound_players.h"
 #include "battle/manager.h"
 
 namespace battle {
@@ -12,9 +13,39 @@ constexpr float kSortFactor = 15;
 constexpr float kDestinationReach = 100;  // farther destinations are not considered
 constexpr float kStraightBand = 0.2f;
 constexpr float kBarScale = 0.3f;
-// "Change" values while walking.
-constexpr int kSideways = 0, kWalkUp = 1, kWalkDown = 2;
+// "Change" values while walking, and dying.
+constexpr int kSideways = 0, kWalkUp = 1, kWalkDown = 2, kDying = 6;
+constexpr float kDeathLinger = 1;  // seconds the body stays for its death
 }  // namespace
+
+int DameAfter(int dame, int reduction) {
+  // A blow weaker than the armour glances off; it must never heal.
+  return std::max(0, dame - reduction);
+}
+
+void ShowHeal(eng::GameObject* slider, const eng::GameObject* unit, float currentHeal, float maxHeal) {
+  if (!slider) return;
+  if (currentHeal > 0) {
+    eng::Vec3 own = unit->localScale();
+    slider->setLocalScale({(1 / maxHeal) * currentHeal, own.y, own.z});
+  } else {
+    slider->setLocalScale({0, 1, 1});
+  }
+}
+
+void ShiftedDestinations(eng::GameObject* path, std::vector<eng::Ref<eng::GameObject>>& waypoints,
+                         std::vector<eng::Vec3>& destinations) {
+  waypoints.clear();
+  destinations.clear();
+  if (!path) return;
+  for (auto* waypoint : path->children()) waypoints.push_back(waypoint);
+  for (auto& waypoint : waypoints) {
+    // Each unit keeps its own offsets so a crowd does not follow one line.
+    float dx = eng::Random::Range(0.05f, 0.1f);  // x first: the draws stay in a fixed order
+    float dy = eng::Random::Range(0.05f, 0.3f);
+    destinations.push_back(waypoint->position() + eng::Vec3(dx, dy, 0));
+  }
+}
 
 void EnemyController::Reflect(eng::Reflector<EnemyController>& r) {
   r.field("maxHeal", &EnemyController::maxHeal);
@@ -51,18 +82,7 @@ void EnemyController::Start() {
   FindPath();
 }
 
-void EnemyController::FindPath() {
-  Paths.clear();
-  Paths_Pos.clear();
-  if (!Path) return;
-  for (auto* waypoint : Path->children()) Paths.push_back(waypoint);
-  for (auto& waypoint : Paths) {
-    // Each enemy keeps its own offsets so a crowd does not walk one line.
-    float dx = eng::Random::Range(0.05f, 0.1f);  // x first: the draws stay in a fixed order
-    float dy = eng::Random::Range(0.05f, 0.3f);
-    Paths_Pos.push_back(waypoint->position() + eng::Vec3(dx, dy, 0));
-  }
-}
+void EnemyController::FindPath() { ShiftedDestinations(Path.get(), Paths, Paths_Pos); }
 
 int EnemyController::SortingOrderFor(float y, float factor) {
   int r = eng::RoundToInt((y - 1) * factor);
@@ -131,6 +151,33 @@ void EnemyController::CheckFlip(eng::Vec3 point) {
     self->setLocalScale({-1, 1, 1});
     if (bar) bar->setLocalScale({-kBarScale, kBarScale, 1});
   }
+}
+
+void EnemyController::TakeDamePhysic(int _dame) {
+  if (currentHeal <= 0) return;
+  audio::Sound_Enemy::Play(&audio::Sound_Enemy::Hurt);
+  TakeHit(DameAfter(_dame, Armor));
+}
+
+void EnemyController::TakeDamageMagic(int _dame) {
+  if (currentHeal <= 0) return;
+  TakeHit(DameAfter(_dame, ResistanMagic));
+}
+
+void EnemyController::TakeHit(int dealt) {
+  currentHeal -= dealt;
+  ShowHeal(slider.get(), gameObject(), currentHeal, maxHeal);
+  if (currentHeal <= 0) Die();
+}
+
+void EnemyController::Die() {
+  audio::Sound_Enemy::Play(&audio::Sound_Enemy::Die);
+  if (_anim) _anim->SetInteger("Change", kDying);
+  isDead = true;
+  if (!bloodEffect.empty() && blood_pos) eng::TheWorld().Instantiate(bloodEffect, blood_pos->position());
+  Manager::money += coin;
+  if (auto* m = Manager::_instance.get()) m->setcoin();
+  eng::Destroy(gameObject(), kDeathLinger);
 }
 
 }  // namespace battle

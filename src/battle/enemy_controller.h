@@ -1,12 +1,22 @@
 // A ground attacker (tag "Enemy"): walks its own shifted copy of a path to
 // the goal, faces and animates as it goes, and costs a life on arrival.
-// Damage, death and fighting allied units use the same fields.
+// Hits go through TakeDamePhysic / TakeDamageMagic; at 0 health it dies,
+// leaves its death effect, pays its bounty and is removed a second later.
 #pragma once
 #include <vector>
 
 #include "platform/engine.h"
 
 namespace battle {
+
+// Health a hit takes away once armour or magic resistance is subtracted.
+int DameAfter(int dame, int reduction);
+// Sets a health bar fill for the health left: x scale currentHeal / maxHeal,
+// y and z the unit's own; (0, 1, 1) once nothing is left.
+void ShowHeal(eng::GameObject* slider, const eng::GameObject* unit, float currentHeal, float maxHeal);
+// A path's waypoints and this unit's own shifted copy of each, in order.
+void ShiftedDestinations(eng::GameObject* path, std::vector<eng::Ref<eng::GameObject>>& waypoints,
+                         std::vector<eng::Vec3>& destinations);
 
 class EnemyController : public eng::Behaviour {
   ENG_COMPONENT(EnemyController)
@@ -48,11 +58,18 @@ class EnemyController : public eng::Behaviour {
   void FindPath();
   void MoveToPath();
   void CheckFlip(eng::Vec3 point);
+  // Hits from anything; ignored once health is 0 or less.
+  void TakeDamePhysic(int _dame);
+  void TakeDamageMagic(int _dame);
 
   // |50 - r| clamped to 1..150, r = (y - 1) * factor rounded: lower is nearer.
   static int SortingOrderFor(float y, float factor);
   // "Change" while walking toward `dest` from `pos`: 0 sideways, 1 up, 2 down.
   static int WalkChange(eng::Vec3 pos, eng::Vec3 dest);
+
+ private:
+  void TakeHit(int dealt);
+  void Die();
 };
 
 }  // namespace battle

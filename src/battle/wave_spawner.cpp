@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/enemy_controller.h"
+#include "battle/fly_controller.h"
 #include "battle/manager.h"
 
 namespace battle {
@@ -150,8 +151,10 @@ void WaveSpawnManager::Instance_Enemy(const eng::TemplateRef& enemyPref, eng::Ga
   eng::GameObject* enemy = eng::TheWorld().Instantiate(enemyPref, position->position());
   if (!enemy) return;
   // Set before the enemy's own set-up, which reads it next frame.
-  if (auto* walker = enemy->GetComponent<EnemyController>()) walker->Path = path;
-  // Flying enemies take their Path here too once their behaviour exists.
+  if (auto* walker = enemy->GetComponent<EnemyController>())
+    walker->Path = path;
+  else if (auto* flier = enemy->GetComponent<FlyController>())
+    flier->Path = path;
   if (CurrentWave == MaxWave) {
     eng::Ref<eng::GameObject> ref(enemy);
     if (std::find(TotalEnemy.begin(), TotalEnemy.end(), ref) == TotalEnemy.end()) TotalEnemy.push_back(ref);

@@ -42,13 +42,12 @@ Session::~Session() { world_.reset(); }
 
 void Session::UseStore(std::unique_ptr<eng::Store> s) { store_ = std::move(s); }
 
+// Until the menus exist, a plain start opens the battle of the chosen level
+// (level 1 by default); the demo scene is the fallback.
 int StartScene(eng::Assets& assets, const SessionOptions& opts) {
   if (opts.scene >= 0) return opts.scene;
-  if (opts.level > 0) {
-    int battle = assets.sceneIndex("Battle");
-    if (battle >= 0) return battle;
-  }
-  return 0;
+  int battle = assets.sceneIndex("Battle");
+  return battle >= 0 ? battle : 0;
 }
 
 bool Session::Start(std::string* error) {

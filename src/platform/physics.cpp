@@ -436,7 +436,7 @@ struct PhysicsWorld::Impl {
     if (std::fabs(d.x) > kMaxStepMove || std::fabs(d.y) > kMaxStepMove) d = {};
     b2AABB box = Enlarge(e.tight, kFatMargin);
     float lx = std::clamp(kLeadSteps * d.x, -kMaxLead, kMaxLead), ly = std::clamp(kLeadSteps * d.y, -kMaxLead, kMaxLead);
-    (lx > 0 ? box.lowerBound.x : box.upperBound.x) += lx;
+    (lx > 0 ? box.upperBound.x : box.lowerBound.x) += lx;
     (ly > 0 ? box.upperBound.y : box.lowerBound.y) += ly;
     L.tree.MoveProxy(e.proxy, box, B2(d));
     brief[s].fat = L.tree.GetFatAABB(e.proxy);

@@ -3,7 +3,8 @@
 // is a trigger and whose layers interact. Events are collected during the
 // step and delivered after it, so handlers may create, move and destroy
 // freely. Deactivating, disabling or destroying a collider delivers its
-// leave events at once.
+// leave events at once, to both sides. An object's own colliders never
+// touch each other.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -115,9 +116,12 @@ class PhysicsWorld {
   void SetLayerCollision(int a, int b, bool collide);
   bool LayersCollide(int a, int b) const;
 
-  // One physics step: integrate dynamic bodies, find contacts, deliver events.
+  // One physics step: move the bodies, find contacts, deliver events.
   void Step(float dt);
 
+  // Queries see objects where they are now, not where the last step left them.
+  // Live colliders touching the circle (bit i of the mask = layer i), in the
+  // order they came into the scene.
   std::vector<Collider2D*> OverlapCircleAll(Vec2 center, float radius, uint32_t layerMask = ~0u);
   // The front-most collider under a world point (highest drawing order of the
   // object's sprite, then nearest z), ignoring kIgnoreRaycastLayer.
