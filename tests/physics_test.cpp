@@ -193,9 +193,7 @@ TEST_F(Physics, ChangesMadeBetweenStepsAreSeenOnTheNextStep) {
   }
 }
 
-// Many movers, some fast, some turning, some jumping, against zones of both
-// kinds: after every frame each zone's list from its events must be exactly
-// what a plain overlap test of every pair gives.
+// Walks straight, turns now and then, and jumps across at the field's edge.
 class Roamer : public Behaviour {
   ENG_COMPONENT(Roamer)
   static void Reflect(Reflector<Roamer>&) {}
@@ -219,6 +217,9 @@ class ZoneList : public Behaviour {
   void OnTriggerExit2D(Collider2D* o) override { errors += inside.erase(o) != 1; }
 };
 
+// Many movers, some fast, some turning, some jumping, against zones of both
+// kinds: after every frame each zone's list from its events must be exactly
+// what a plain overlap test of every pair gives.
 TEST_F(Physics, EventsAgreeWithAPlainOverlapTestOfEveryPair) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> pos(-9, 9), unit(-1, 1);
@@ -333,7 +334,8 @@ TEST_F(Physics, ShapesFollowTheWorldTransform) {
       {"rotated offset", Collider2D::Shape::Box, {1, 1, 1}, {1, 1, 1}, 90, {2, 0}, {0, 2.4f}, true},
       {"polygon scaled", Collider2D::Shape::Polygon, {2, 2, 1}, {1, 1, 1}, 0, {}, {1.8f, 0.1f}, true},
       {"mirrored polygon", Collider2D::Shape::Polygon, {1, 1, 1}, {-1, 1, 1}, 0, {}, {-0.8f, 0.1f}, true},
-      {"mirrored polygon, old side empty", Collider2D::Shape::Polygon, {1, 1, 1}, {-1, 1, 1}, 0, {}, {0.8f, 0.1f}, false},
+      {"mirrored polygon, old side empty", Collider2D::Shape::Polygon, {1, 1, 1}, {-1, 1, 1}, 0, {}, {0.8f, 0.1f},
+       false},
       {"rotated polygon", Collider2D::Shape::Polygon, {1, 1, 1}, {1, 1, 1}, 180, {}, {-0.5f, -0.4f}, true},
   };
   for (auto& c : cases) {
@@ -504,7 +506,9 @@ TEST(PhysicsData, BodyKindAndPolygonAreCheckedAtLoad) {
     }
     if (*c.error == 0) {
       ASSERT_NE(o, nullptr) << err;
-      if (auto* rb = o->GetComponent<Rigidbody2D>()) EXPECT_EQ(rb->bodyType, BodyType::Kinematic);
+      if (auto* rb = o->GetComponent<Rigidbody2D>()) {
+        EXPECT_EQ(rb->bodyType, BodyType::Kinematic);
+      }
     } else {
       EXPECT_NE(err.find(c.error), std::string::npos) << err;
       EXPECT_NE(err.find(name + ".json"), std::string::npos) << err;

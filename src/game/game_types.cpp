@@ -2,6 +2,7 @@
 
 #include "audio/audio_types.h"
 #include "audio/music_cue.h"
+#include "audio/sound_switches.h"
 #include "battle/battle_buttons.h"
 #include "battle/battle_types.h"
 #include "battle/spawn_level.h"
@@ -22,6 +23,11 @@ void RegisterGameTypes() {
   r.add<presentation::StarMove>();
   r.add<presentation::ShowDialog>();
   r.add<audio::MusicCue>();
+  r.add<audio::MusicManager>();
+  r.add<audio::SoundManager>();
+  r.add<audio::MusicManager2>();
+  r.add<audio::SoundManager2>();
+  r.add<audio::Rung>();
   r.add<battle::BattleButtons>();
   audio::RegisterProgressAudioTypes();
   battle::RegisterBattleTypes();

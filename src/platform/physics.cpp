@@ -435,7 +435,8 @@ struct PhysicsWorld::Impl {
     Vec2 d = e.sh.c - e.prevCenter;
     if (std::fabs(d.x) > kMaxStepMove || std::fabs(d.y) > kMaxStepMove) d = {};
     b2AABB box = Enlarge(e.tight, kFatMargin);
-    float lx = std::clamp(kLeadSteps * d.x, -kMaxLead, kMaxLead), ly = std::clamp(kLeadSteps * d.y, -kMaxLead, kMaxLead);
+    float lx = std::clamp(kLeadSteps * d.x, -kMaxLead, kMaxLead);
+    float ly = std::clamp(kLeadSteps * d.y, -kMaxLead, kMaxLead);
     (lx > 0 ? box.upperBound.x : box.lowerBound.x) += lx;
     (ly > 0 ? box.upperBound.y : box.lowerBound.y) += ly;
     L.tree.MoveProxy(e.proxy, box, B2(d));
@@ -785,7 +786,8 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 p) {
     int order = sr ? sr->sortingOrder : 0;
     float z = o->position().z;
     uint64_t serial = im.cold[s].serial;
-    bool better = !best || order > bestOrder || (order == bestOrder && (z < bestZ || (z == bestZ && serial > bestSerial)));
+    bool better = !best || order > bestOrder ||
+                  (order == bestOrder && (z < bestZ || (z == bestZ && serial > bestSerial)));
     if (better) {
       best = im.ent[s].col;
       bestOrder = order;
@@ -846,6 +848,7 @@ void PhysicsWorld::Remove(Collider2D* c) {
     bool ownTold, otherTold;
   };
   std::vector<Leave> leaves;
+  // A scan of the candidate list, skipped for colliders that have none.
   if (im.cold[s].candidates) {
     size_t w = 0;
     for (size_t i = 0; i < im.keys.size(); ++i) {
