@@ -311,6 +311,7 @@ class BuildContext : public LoadContext {
         if (!target) Fail("the embedded template has no " + typeName + " on its root");
         if (!fields.is_object()) Fail("expected an object of fields");
         ReadFields(target->type(), target, fields, {});
+        target->ReloadData();
       }
     }
     return o;

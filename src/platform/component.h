@@ -29,6 +29,10 @@ class Component {
   // through ctx.Fail for data the logic cannot work with.
   virtual void Validate(LoadContext&) const {}
 
+  // The loader changed fields after attaching (an embedded template's
+  // overrides): derive again what OnAttached derived from the data.
+  void ReloadData() { OnAttached(); }
+
  protected:
   friend class GameObject;
   friend class World;
