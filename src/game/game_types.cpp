@@ -9,7 +9,10 @@
 #include "game/demo.h"
 #include "game/session.h"
 #include "presentation/decor.h"
+#include "projectiles/projectiles_types.h"
 #include "projectiles/timed_effects.h"
+#include "towers/archer_types.h"
+#include "towers/towers_types.h"
 
 namespace game {
 
@@ -31,6 +34,9 @@ void RegisterGameTypes() {
   r.add<battle::BattleButtons>();
   audio::RegisterProgressAudioTypes();
   battle::RegisterBattleTypes();
+  projectiles::RegisterProjectileTypes();
+  towers::RegisterTowerTypes();
+  towers::RegisterArcherTypes();
 }
 
 void ApplyLaunchOptions(const SessionOptions& opts) {

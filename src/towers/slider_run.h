@@ -22,6 +22,7 @@ class SliderRun : public eng::Behaviour {
 
   void Start() override;
   void Update() override;
+  void Validate(eng::LoadContext& ctx) const override;
 
  private:
   eng::GameObject* Site() const;

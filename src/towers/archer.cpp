@@ -1,0 +1,277 @@
+#include "towers/archer.h"
+
+#include "audio/sound_players.h"
+#include "battle/enemy_controller.h"
+#include "battle/manager.h"
+#include "battle/progress.h"
+#include "projectiles/parabol.h"
+
+namespace towers {
+
+namespace {
+
+constexpr float kReleaseDelay = 0.5f;  // from an archer's draw to the arrow leaving
+constexpr float kMenuCloseDelay = 0.2f;
+constexpr float kSortFactor = 15;
+constexpr float kZoneGrowth = 0.1f;
+constexpr int kDamePerk = 2;
+constexpr int kArcherPage = 0;
+constexpr int kTowerPages = 4;  // pages 4 and 5 belong to the heroes
+const eng::Color kCurrentZoneTint{0.35f, 0.6f, 1, 1};
+
+bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::Archer, node)); }
+
+eng::Animator* AnimatorOf(eng::GameObject* tower, const char* child) {
+  eng::GameObject* o = tower->FindChild(child);
+  return o ? o->GetComponent<eng::Animator>() : nullptr;
+}
+
+// Row r of a page: the text at child 0 of child r of the page's child 0.
+eng::Text* RowText(eng::GameObject* page, int row) {
+  eng::GameObject* rows = page ? page->GetChild(0) : nullptr;
+  eng::GameObject* line = rows ? rows->GetChild(row) : nullptr;
+  eng::GameObject* text = line ? line->GetChild(0) : nullptr;
+  return text ? text->GetComponent<eng::Text>() : nullptr;
+}
+
+}  // namespace
+
+void Archer::Reflect(eng::Reflector<Archer>& r) {
+  r.field("Archer_Index", &Archer::Archer_Index);
+  r.field("coldown", &Archer::coldown);
+  r.field("Dame", &Archer::Dame);
+  r.field("pos1_down", &Archer::pos1_down);
+  r.field("pos2_down", &Archer::pos2_down);
+  r.field("pos1_up", &Archer::pos1_up);
+  r.field("pos2_up", &Archer::pos2_up);
+  r.method("SetShootingFalse", &Archer::SetShootingFalse);
+  r.method("EnableUI_Infomation", &Archer::EnableUI_Infomation);
+}
+
+void Archer::Validate(eng::LoadContext& ctx) const {
+  if (Archer_Index < 0 || Archer_Index > 4) ctx.Fail("Archer_Index must be 0 to 4");
+  if (coldown <= 0) ctx.Fail("coldown must be above 0");
+  for (const char* child : {"Solider", "Solider2", "Zone"})
+    if (!gameObject()->FindChild(child)) ctx.Fail(std::string("the tower needs a child '") + child + "'");
+  if (!pos1_down || !pos2_down || !pos1_up || !pos2_up) ctx.Fail("all four launch points must be set");
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Archer::Start() {
+  ApplyPerks();
+  if (eng::GameObject* info = eng::TheWorld().Find("Canvas_Info")) {
+    _canvas = info->GetComponent<eng::Canvas>();
+    eng::GameObject* page = info->childCount() > kArcherPage ? info->GetChild(kArcherPage) : nullptr;
+    dametext = RowText(page, 0);
+    Speedtext = RowText(page, 1);
+    rangetext = RowText(page, 2);
+  }
+  next_index = Archer_Index + 1;
+  CurrentZone = MakeZone(Archer_Index, true);
+  std::string next = "Archer/Zone" + std::to_string(next_index);
+  if (eng::TheWorld().TemplateExists(next)) NextZone = MakeZone(next_index, false);
+  Solider_Anim1 = AnimatorOf(gameObject(), "Solider");
+  Solider_Anim2 = AnimatorOf(gameObject(), "Solider2");
+  // An upgrade made while the panel was up shows the new level's numbers.
+  if (_canvas && _canvas->isActiveAndEnabled()) EnableUI_Infomation();
+  audio::SoundTower::Play(&audio::SoundTower::ArcherTower);
+  _sprite = gameObject()->GetComponent<eng::SpriteRenderer>();
+  SetSortingOrder();
+}
+
+void Archer::ApplyPerks() {
+  eng::GameObject* zone = gameObject()->FindChild("Zone");
+  auto grow = [zone] {
+    if (!zone) return;
+    eng::Vec3 s = zone->localScale();
+    zone->setLocalScale({s.x + kZoneGrowth, s.y + kZoneGrowth, 0});
+  };
+  if (Perk(2)) grow();
+  if (Perk(3)) Dame += kDamePerk;
+  if (Perk(4)) grow();
+  if (Perk(5)) Dame += kDamePerk;
+}
+
+// The displays are copied after the perks and keep their template size.
+eng::GameObject* Archer::MakeZone(int level, bool tintBlue) {
+  eng::Vec3 at = gameObject()->position();
+  eng::GameObject* zone = eng::TheWorld().Instantiate("Archer/Zone" + std::to_string(level), at);
+  if (!zone) return nullptr;
+  zone->SetParent(gameObject());
+  zone->setPosition({at.x, at.y, 1});
+  if (tintBlue)
+    if (auto* ring = zone->GetComponentInChildren<eng::SpriteRenderer>())
+      ring->color = {kCurrentZoneTint.r, kCurrentZoneTint.g, kCurrentZoneTint.b, ring->color.a};
+  zone->SetActive(false);
+  return zone;
+}
+
+void Archer::SetSortingOrder() {
+  int order = battle::EnemyController::SortingOrderFor(gameObject()->position().y, kSortFactor);
+  if (_sprite) _sprite->sortingOrder = order;
+  // The archers stand on the tower, so they are drawn just above it.
+  for (const char* child : {"Solider", "Solider2"})
+    if (eng::GameObject* o = gameObject()->FindChild(child))
+      if (auto* s = o->GetComponent<eng::SpriteRenderer>()) s->sortingOrder = order + 1;
+}
+
+// ---------------------------------------------------------------- every frame
+
+void Archer::Update() {
+  if (battle::Manager::isFinishing) return;
+  RemoveNull();
+  if (!enemies.empty()) {
+    target = enemies.front();
+    if (!isShooting) {
+      isShooting = true;
+      Invoke("SetShootingFalse", coldown);
+      StartCoroutine(Shoot_Arrow());
+    }
+  }
+  InfoCloseTest();
+}
+
+void Archer::SetShootingFalse() { isShooting = false; }
+
+// Every archer tower runs this, whether or not its own numbers are shown.
+void Archer::InfoCloseTest() {
+  bool pressed = eng::Input::GetMouseButtonDown(), held = eng::Input::GetMouseButton();
+  if (!pressed && !held) return;  // neither case can close the panel
+  eng::Collider2D* hit = eng::TheWorld().physics().OverlapPoint(eng::Input::worldPosition());
+  bool onRoad = hit && held && hit->gameObject()->tag == "LimitSpell";
+  if ((!hit && pressed) || onRoad) HideInfo();
+}
+
+void Archer::HideInfo() {
+  if (!_canvas) return;
+  _canvas->setEnabled(false);
+  eng::GameObject* info = _canvas->gameObject();
+  if (info->childCount() > kArcherPage) info->GetChild(kArcherPage)->SetActive(false);
+}
+
+// ---------------------------------------------------------------- volleys
+
+eng::Routine Archer::Shoot_Arrow() {
+  if (!target) co_return;
+  Face();
+  if (!target) co_return;
+  // Level with the tower counts as below.
+  bool above = gameObject()->position().y < target->position().y;
+  const char* trigger = above ? "Atk_up" : "Atk_down";
+  if (enemies.empty()) co_return;
+  if (Solider_Anim1) Solider_Anim1->SetTrigger(trigger);
+  co_await eng::Wait(kReleaseDelay);
+  ReleaseArrow(above ? pos1_up : pos1_down);
+  if (enemies.empty()) co_return;
+  if (Solider_Anim2) Solider_Anim2->SetTrigger(trigger);
+  co_await eng::Wait(kReleaseDelay);
+  ReleaseArrow(above ? pos2_up : pos2_down);
+}
+
+void Archer::Face() {
+  float facing = gameObject()->position().x < target->position().x ? 1.f : -1.f;
+  for (const char* child : {"Solider", "Solider2"})
+    if (eng::GameObject* o = gameObject()->FindChild(child)) o->setLocalScale({facing, 1, 1});
+}
+
+// The arrow aims at whatever the target is now, not when the volley began.
+void Archer::ReleaseArrow(const eng::Ref<eng::GameObject>& from) {
+  eng::Vec3 at = from ? from->position() : gameObject()->position();
+  eng::GameObject* arrow = eng::TheWorld().Instantiate(kArrow, at);
+  if (!arrow) return;
+  auto* shot = arrow->GetComponent<projectiles::Parabol>();
+  if (shot) shot->Dame = Dame;
+  if (enemies.empty()) {
+    eng::Destroy(arrow);
+    return;
+  }
+  if (!target && enemies.front()) target = enemies.front();
+  if (!shot) return;
+  shot->target = target;
+  shot->maxLaunch = LaunchSpeed();
+}
+
+float Archer::LaunchSpeed() const {
+  constexpr float kFirstSpeed = 1;
+  if (enemies.empty() || !enemies.front()) return kFirstSpeed;
+  eng::Vec3 d = enemies.front()->position() - gameObject()->position();
+  return projectiles::LaunchSpeedFor(kFirstSpeed, searchvalue, d.x, d.y);
+}
+
+// ---------------------------------------------------------------- info panel
+
+std::string Archer::SpeedLabel(float coldown) {
+  if (coldown <= 0.5f) return "Very Fast";
+  if (coldown < 1) return "Fast";
+  if (coldown < 1.5f) return "Medium";
+  return "Slow";
+}
+
+std::string Archer::RangeLabel(int archerIndex) {
+  static const char* const kLabels[] = {"Short", "Average", "Long", "Great"};
+  return archerIndex >= 0 && archerIndex < 4 ? kLabels[archerIndex] : "Extreme";
+}
+
+void Archer::EnableUI_Infomation() {
+  if (!_canvas) return;
+  _canvas->setEnabled(true);
+  eng::GameObject* info = _canvas->gameObject();
+  for (int i = 0; i < kTowerPages && i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == kArcherPage);
+  if (dametext) dametext->text = std::to_string(Dame);
+  if (Speedtext) Speedtext->text = SpeedLabel(coldown);
+  if (rangetext) rangetext->text = RangeLabel(Archer_Index);
+}
+
+// ---------------------------------------------------------------- tower menu
+
+void Archer::ShowCurrentZone(bool turn) {
+  if (CurrentZone) CurrentZone->SetActive(turn);
+}
+
+void Archer::ShowNextZone(bool turn) {
+  if (NextZone) NextZone->SetActive(turn);
+}
+
+void Archer::OpenMenu() {
+  eng::Vec3 at = gameObject()->position();
+  eng::GameObject* menu = eng::TheWorld().Instantiate("Interface/ArcherInterface" + std::to_string(Archer_Index), at);
+  if (!menu) return;
+  menu->SetParent(gameObject());
+  Interface = menu;
+}
+
+// The top levels keep their menu once made and only show or hide it; the
+// lower ones make a fresh one on every opening.
+void Archer::OnMouseDown() {
+  audio::SoundTower::Play(&audio::SoundTower::Click);
+  if (Archer_Index > 2) {
+    if (!Interface) {
+      OpenMenu();
+      EnableUI_Infomation();
+      return;
+    }
+    ShowCurrentZone(false);
+    if (!Interface->activeSelf()) {
+      Interface->SetActive(true);
+      EnableUI_Infomation();
+      return;
+    }
+    Interface->SetActive(false);
+    if (eng::GameObject* labels = eng::TheWorld().Find("Canvas_Tower"))
+      if (auto* canvas = labels->GetComponent<eng::Canvas>()) canvas->setEnabled(false);
+    HideInfo();
+    return;
+  }
+  if (!Interface) {
+    OpenMenu();
+    ShowCurrentZone(true);
+    EnableUI_Infomation();
+    return;
+  }
+  ShowCurrentZone(false);
+  eng::Destroy(Interface.get(), kMenuCloseDelay);
+  HideInfo();
+}
+
+}  // namespace towers

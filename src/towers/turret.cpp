@@ -1,0 +1,177 @@
+#include "towers/turret.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/sound_players.h"
+#include "battle/manager.h"
+
+namespace towers {
+
+namespace {
+
+// What each button kind previews, says and builds.
+struct Kind {
+  const char* button;
+  const char* zone;
+  const char* label;
+  const char* build;  // construction picture; the site reads the tower back from it
+};
+constexpr Kind kKinds[] = {
+    {"Barrack", "Barrack/Zone0", "Nha Barrack", "BarrackBuild"},
+    {"Archer", "Archer/Zone0", "Nha Archer", "ArcherBuild"},
+    {"Cannon", "Cannon/Zone0", "Nha Cannon", "CannonBuild"},
+    {"Mage", "Mage/Zone0", "Nha Mage", "MageBuild"},
+};
+
+const Kind* KindOf(const std::string& button) {
+  for (auto& k : kKinds)
+    if (button == k.button) return &k;
+  return nullptr;
+}
+
+// The other buttons' checks wait this long, so they see which button the
+// press landed on; the menu that closes waits as long again.
+constexpr float kSettle = 0.1f;
+constexpr float kTintInterval = 0.5f;
+
+}  // namespace
+
+void Turret::Reflect(eng::Reflector<Turret>& r) {
+  r.field("cost", &Turret::cost);
+  r.method("setonclicktrue", &Turret::setonclicktrue);
+  r.method("Check", &Turret::Check);
+  r.method("CheckEnoughMoney", &Turret::CheckEnoughMoney);
+}
+
+void Turret::Start() {
+  eng::GameObject* self = gameObject();
+  _sprite = self->GetComponent<eng::SpriteRenderer>();
+  allowclick = false;
+  _turrets.clear();
+  for (auto* t : eng::TheWorld().FindObjectsOfType<Turret>()) _turrets.emplace_back(t);
+  nodeposition = self->parent() ? self->parent()->position() : self->position();
+  coll = self->GetComponent<eng::Collider2D>();
+  if (auto* labels = eng::TheWorld().Find("Canvas_Tower")) {
+    UI_Interface = labels->GetComponent<eng::Canvas>();
+    if (auto* plate = labels->GetChild(0))
+      if (auto* line = plate->GetChild(0)) _text = line->GetComponent<eng::Text>();
+  }
+  InvokeRepeating("CheckEnoughMoney", 0, kTintInterval);
+}
+
+void Turret::Update() {
+  // The press that opened the menu must not count as a press elsewhere.
+  if (!allowclick && !wascall) {
+    wascall = true;
+    Invoke("setonclicktrue", kSettle);
+  }
+  eng::Collider2D* hit = eng::TheWorld().physics().OverlapPoint(eng::Input::worldPosition());
+  bool pressed = eng::Input::GetMouseButtonDown();
+  if (hit && hit == coll.get()) {
+    waspick = true;
+  } else if (hit) {
+    waspick = false;
+    if (pressed && allowclick) Invoke("Check", kSettle);
+  } else if (pressed) {
+    waspick = false;
+    number = 0;
+    HideUI();
+    CloseMenuSoon();
+  }
+}
+
+void Turret::OnMouseDown() {
+  waspick = true;
+  audio::SoundTower::Play(&audio::SoundTower::Click);
+  if (battle::Manager::money < cost) return;
+  ++number;
+  ShowZone();
+  Show_UI_Text();
+  if (number <= 1) return;
+  HideUI();
+  battle::Manager::money -= cost;
+  if (auto* m = battle::Manager::_instance.get()) m->setcoin();
+  number = 0;
+  BuildTower();
+}
+
+void Turret::setonclicktrue() {
+  allowclick = true;
+  wascall = false;
+}
+
+void Turret::Check() {
+  _turrets.clear();
+  for (auto* t : eng::TheWorld().FindObjectsOfType<Turret>()) _turrets.emplace_back(t);
+  size_t n = std::min<size_t>(_turrets.size(), 4);
+  bool onMenu = false;
+  for (size_t i = 0; i < n; ++i)
+    if (_turrets[i] && _turrets[i]->waspick) onMenu = true;
+  number = 0;
+  if (onMenu) {
+    if (Zone) eng::Destroy(Zone.get());
+    Zone = nullptr;
+    return;
+  }
+  HideUI();
+  CloseMenuSoon();
+}
+
+void Turret::CheckEnoughMoney() {
+  if (_sprite) _sprite->color = battle::Manager::money < cost ? eng::Color::grey() : eng::Color::white();
+}
+
+void Turret::HideUI() {
+  if (UI_Interface && UI_Interface->isActiveAndEnabled()) UI_Interface->setEnabled(false);
+  if (Zone) eng::Destroy(Zone.get());
+  Zone = nullptr;
+}
+
+void Turret::ShowZone() {
+  const Kind* kind = KindOf(gameObject()->name);
+  if (!kind) return;
+  if (Zone) {
+    eng::Destroy(Zone.get());
+    Zone = nullptr;
+    return;
+  }
+  eng::GameObject* menu = gameObject()->parent();
+  eng::GameObject* spot = menu ? menu->parent() : nullptr;
+  eng::Vec3 at = spot ? spot->position() : nodeposition;
+  eng::GameObject* preview = eng::TheWorld().Instantiate(kind->zone, at);
+  if (!preview) return;
+  // Under the button, so it goes when the menu goes.
+  preview->SetParent(gameObject());
+  Zone = preview;
+}
+
+void Turret::Show_UI_Text() {
+  if (!UI_Interface) return;
+  eng::GameObject* labels = UI_Interface->gameObject();
+  eng::Vec3 at = gameObject()->position() + offset;
+  if (UI_Interface->isActiveAndEnabled() && eng::SamePosition(labels->position(), at)) {
+    UI_Interface->setEnabled(false);
+    return;
+  }
+  UI_Interface->setEnabled(true);
+  labels->setPosition(at);
+  if (const Kind* kind = KindOf(gameObject()->name); kind && _text) _text->text = kind->label;
+}
+
+void Turret::BuildTower() {
+  eng::GameObject* menu = gameObject()->parent();
+  eng::GameObject* spot = menu ? menu->parent() : nullptr;
+  // Shut until the tower replaces the spot.
+  if (spot)
+    if (auto* c = spot->GetComponent<eng::Collider2D>()) c->setEnabled(false);
+  const Kind* kind = KindOf(gameObject()->name);
+  if (auto* m = battle::Manager::_instance.get()) m->Build(kind ? kind->build : "", nodeposition, gameObject());
+  if (menu) eng::Destroy(menu);
+}
+
+void Turret::CloseMenuSoon() {
+  if (auto* menu = gameObject()->parent()) eng::Destroy(menu, kSettle);
+}
+
+}  // namespace towers

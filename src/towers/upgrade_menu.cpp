@@ -1,0 +1,341 @@
+#include "towers/upgrade_menu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/sound_players.h"
+#include "battle/manager.h"
+#include "battle/progress.h"
+
+namespace towers {
+
+namespace {
+
+using Kind = UpgradeHouse::Kind;
+
+constexpr float kUnlockDelay = 0.1f;       // upgrade buttons ignore presses elsewhere this long
+constexpr float kFinalUnlockDelay = 0.2f;  // final-level buttons, likewise
+constexpr float kCheckDelay = 0.05f;       // lets a sibling button's own ray test land first
+constexpr float kCloseDelay = 0.1f;
+constexpr float kTintInterval = 0.5f;
+constexpr int kMaxMenuButtons = 4;
+
+void AddGold(int amount) {
+  battle::Manager::money += amount;
+  if (auto* m = battle::Manager::_instance.get()) m->setcoin();
+}
+
+eng::Canvas* LabelCanvas(eng::Text** text) {
+  eng::GameObject* labels = eng::TheWorld().Find("Canvas_Tower");
+  if (!labels) return nullptr;
+  if (text)
+    if (eng::GameObject* plate = labels->GetChild(0))
+      if (eng::GameObject* line = plate->GetChild(0)) *text = line->GetComponent<eng::Text>();
+  return labels->GetComponent<eng::Canvas>();
+}
+
+// The replacement template of each kind, by the level index it builds.
+std::string TowerTemplate(Kind kind, int index) {
+  const char* prefix = kind == Kind::Barrack  ? "Barrack/Barrack"
+                       : kind == Kind::Archer ? "Archer/Archer"
+                       : kind == Kind::Cannon ? "Cannon/Cannon"
+                                              : "Mage/Mage";
+  return prefix + std::to_string(index);
+}
+
+bool Perk(progress::Branch b, int node) { return progress::Flag(progress::PerkKey(b, node)); }
+
+}  // namespace
+
+// ================================================================ Upgrade
+
+void Upgrade::Reflect(eng::Reflector<Upgrade>& r) {
+  r.field("index", &Upgrade::index);
+  r.field("cost", &Upgrade::cost);
+  r.method("setonclicktrue", &Upgrade::setonclicktrue);
+  r.method("Check", &Upgrade::Check);
+  r.method("CheckEnoughMoney", &Upgrade::CheckEnoughMoney);
+}
+
+void Upgrade::Validate(eng::LoadContext& ctx) const {
+  if (index < 1 || index > 4) ctx.Fail("index must name a level from 1 to 4");
+  if (cost < 0) ctx.Fail("cost must not be negative");
+}
+
+const char* Upgrade::LabelFor(Kind kind, int index) {
+  static const char* const kLabels[4][4] = {
+      {"Barrack Level 2", "Barrack Level 3", "Barrack Level 4", "Barrack Level 5"},
+      {"Archer Level 2", "Archer Level 3", "Archer Level 4", "Archer Level 5"},
+      {"Cannon Level 2", "Cannon Level 3", "Cannon Level 4", "Cannon Level 5"},
+      {"Mage Level 2", "Mage Level 3", "Mage Level 4", "Mage Level 5"},
+  };
+  if (index < 1 || index > 4) return "";
+  return kLabels[static_cast<int>(kind)][index - 1];
+}
+
+int Upgrade::CostAfterPerks(Kind kind, int cost) {
+  using progress::Branch;
+  if (kind == Kind::Mage && Perk(Branch::Mage, 3)) cost = eng::RoundToInt(cost * 0.9f);
+  if (kind == Kind::Cannon) {
+    if (Perk(Branch::Cannon, 3)) cost = eng::RoundToInt(cost * 0.9f);
+    if (Perk(Branch::Cannon, 4)) cost = eng::RoundToInt(cost * 0.75f);
+  }
+  return cost;
+}
+
+void Upgrade::Start() {
+  eng::GameObject* self = gameObject();
+  _sprite = self->GetComponent<eng::SpriteRenderer>();
+  allowclick = false;
+  coll = self->GetComponent<eng::Collider2D>();
+  eng::Text* text = nullptr;
+  UI_Interface = LabelCanvas(&text);
+  _text = text;
+  House = self->parent() ? self->parent()->parent() : nullptr;
+  // The first kind found wins, in this order; a tower with none is a mage.
+  if (House) {
+    std::vector<UpgradeHouse*> houses = House->GetComponents<UpgradeHouse>();
+    auto find = [&](Kind k) -> eng::Component* {
+      for (auto* h : houses)
+        if (h->houseKind() == k) return dynamic_cast<eng::Component*>(h);
+      return nullptr;
+    };
+    _barrack = find(Kind::Barrack);
+    _archer = find(Kind::Archer);
+    _cannon = find(Kind::Cannon);
+    _mage = find(Kind::Mage);
+  }
+  isBarrack = static_cast<bool>(_barrack);
+  isArcher = !isBarrack && _archer;
+  isCannon = !isBarrack && !isArcher && _cannon;
+  isMage = !isBarrack && !isArcher && !isCannon;
+  _upgrades.clear();
+  for (auto* u : eng::TheWorld().FindObjectsOfType<Upgrade>()) _upgrades.emplace_back(u);
+  InvokeRepeating("CheckEnoughMoney", 0, kTintInterval);
+  upgrade_property();
+}
+
+// A menu shown again by its tower's tap must not take that same press for a
+// press elsewhere, just as a new menu does not.
+void Upgrade::OnEnable() {
+  allowclick = false;
+  wascall = false;
+  CancelInvoke("setonclicktrue");
+}
+
+void Upgrade::upgrade_property() {
+  Kind kind = isBarrack ? Kind::Barrack : isArcher ? Kind::Archer : isCannon ? Kind::Cannon : Kind::Mage;
+  cost = CostAfterPerks(kind, cost);
+}
+
+UpgradeHouse* Upgrade::HouseBehaviour() const {
+  const eng::Ref<eng::Component>& c = isBarrack ? _barrack : isArcher ? _archer : isCannon ? _cannon : _mage;
+  return c ? dynamic_cast<UpgradeHouse*>(c.get()) : nullptr;
+}
+
+void Upgrade::Update() {
+  if (!allowclick && !wascall) {
+    wascall = true;
+    Invoke("setonclicktrue", kUnlockDelay);
+  }
+  eng::Collider2D* hit = eng::TheWorld().physics().OverlapPoint(eng::Input::worldPosition());
+  bool pressed = eng::Input::GetMouseButtonDown();
+  if (hit && hit == coll.get()) {
+    waspoint = true;
+  } else if (hit) {
+    waspoint = false;
+    number = 0;
+    if (pressed && allowclick) Invoke("Check", kCheckDelay);
+  } else if (pressed && allowclick) {
+    waspoint = false;
+    number = 0;
+    DisActiveUI_text();
+    HideNextZone();
+    HideCurrentZone();
+    CloseMenuSoon();
+  }
+}
+
+void Upgrade::setonclicktrue() {
+  allowclick = true;
+  wascall = false;
+}
+
+void Upgrade::Check() {
+  _upgrades.clear();
+  for (auto* u : eng::TheWorld().FindObjectsOfType<Upgrade>()) _upgrades.emplace_back(u);
+  if (_upgrades.empty() || _upgrades.size() > kMaxMenuButtons) return;
+  bool onSibling = std::any_of(_upgrades.begin(), _upgrades.end(), [](const auto& u) { return u && u->waspoint; });
+  if (onSibling) return;
+  DisActiveUI_text();
+  HideNextZone();
+  HideCurrentZone();
+  number = 0;
+  CloseMenuSoon();
+}
+
+void Upgrade::CheckEnoughMoney() {
+  if (_sprite) _sprite->color = battle::Manager::money < cost ? eng::Color::grey() : eng::Color::white();
+}
+
+void Upgrade::CloseMenuSoon() {
+  if (eng::GameObject* menu = gameObject()->parent()) eng::Destroy(menu, kCloseDelay);
+}
+
+// The purchase happens on the tap that hides the label again after an
+// earlier tap of this button showed it.
+void Upgrade::OnMouseDown() {
+  audio::SoundTower::Play(&audio::SoundTower::Click);
+  if (battle::Manager::money < cost) return;
+  ++number;
+  SwitchText();
+  ShowText();
+  if ((UI_Interface && UI_Interface->isActiveAndEnabled()) || number <= 1) return;
+  audio::SoundTower::Play(&audio::SoundTower::Upgrade);
+  AddGold(-cost);
+  HideCurrentZone();
+  number = 0;
+  DisActiveUI_text();
+  Replace();
+  if (House) eng::Destroy(House.get());
+}
+
+void Upgrade::SwitchText() {
+  if (!_text) return;
+  Kind kind = isBarrack ? Kind::Barrack : isMage ? Kind::Mage : isArcher ? Kind::Archer : Kind::Cannon;
+  const char* label = LabelFor(kind, index);
+  if (*label) _text->text = label;
+}
+
+void Upgrade::ShowText() {
+  if (!UI_Interface) return;
+  if (UI_Interface->isActiveAndEnabled()) {
+    UI_Interface->setEnabled(false);
+    HideNextZone();
+    return;
+  }
+  UI_Interface->gameObject()->setPosition(gameObject()->position() + offset);
+  UI_Interface->setEnabled(true);
+  ShowNextZone();
+}
+
+void Upgrade::DisActiveUI_text() {
+  if (UI_Interface && UI_Interface->isActiveAndEnabled()) UI_Interface->setEnabled(false);
+  HideNextZone();
+}
+
+void Upgrade::ShowNextZone() {
+  if (auto* h = HouseBehaviour()) h->ShowNextZone(true);
+}
+
+void Upgrade::HideNextZone() {
+  if (auto* h = HouseBehaviour()) h->ShowNextZone(false);
+}
+
+void Upgrade::HideCurrentZone() {
+  if (auto* h = HouseBehaviour()) h->ShowCurrentZone(false);
+}
+
+void Upgrade::Replace() {
+  if (!House) return;
+  eng::Vec3 at = House->position();
+  Kind kind = isBarrack ? Kind::Barrack : isArcher ? Kind::Archer : isCannon ? Kind::Cannon : Kind::Mage;
+  eng::GameObject* tower = eng::TheWorld().Instantiate(TowerTemplate(kind, index), at);
+  if (!tower || !isBarrack) return;
+  // The new barracks keeps the old one's soldier posts and rally point.
+  auto* fresh = tower->GetComponent<BarrackHouse>();
+  auto* old = dynamic_cast<BarrackHouse*>(HouseBehaviour());
+  if (fresh) fresh->spawnfirsttime = false;
+  if (old) {
+    old->GetinforKnight();
+    const eng::Vec3 none{};
+    eng::Vec3 BarrackHouse::*posts[] = {&BarrackHouse::pos1, &BarrackHouse::pos2, &BarrackHouse::pos3};
+    eng::Vec3* mine[] = {&pos1, &pos2, &pos3};
+    for (int i = 0; i < 3; ++i) {
+      if (old->*posts[i] == none) continue;
+      *mine[i] = old->*posts[i];
+      if (fresh) fresh->*posts[i] = *mine[i];
+    }
+  }
+  eng::GameObject* newFlag = tower->FindChild("Flag");
+  eng::GameObject* oldFlag = House->FindChild("Flag");
+  if (newFlag && oldFlag) newFlag->setPosition(oldFlag->position());
+}
+
+// ================================================================ UpgradeFinal
+
+void UpgradeFinal::Reflect(eng::Reflector<UpgradeFinal>& r) { r.method("setonclicktrue", &UpgradeFinal::setonclicktrue); }
+
+void UpgradeFinal::Start() {
+  allowclick = false;
+  coll = gameObject()->GetComponent<eng::Collider2D>();
+  _upgrades.clear();
+  for (auto* u : eng::TheWorld().FindObjectsOfType<UpgradeFinal>()) _upgrades.emplace_back(u);
+}
+
+void UpgradeFinal::OnEnable() {
+  allowclick = false;
+  wascall = false;
+  CancelInvoke("setonclicktrue");
+}
+
+void UpgradeFinal::setonclicktrue() {
+  allowclick = true;
+  wascall = false;
+}
+
+// A press on empty ground leaves a final-level menu open; a press on any
+// other collider closes it.
+void UpgradeFinal::Update() {
+  if (!allowclick && !wascall) {
+    wascall = true;
+    Invoke("setonclicktrue", kFinalUnlockDelay);
+  }
+  eng::Collider2D* hit = eng::TheWorld().physics().OverlapPoint(eng::Input::worldPosition());
+  if (!hit) return;
+  if (hit == coll.get()) {
+    waspoint = true;
+    return;
+  }
+  waspoint = false;
+  size_t n = _upgrades.size();
+  bool pointed = std::any_of(_upgrades.begin(), _upgrades.end(), [](const auto& u) { return u && u->waspoint; });
+  if ((n == 2 || n == 3) && !pointed && eng::Input::GetMouseButtonDown() && allowclick)
+    if (eng::GameObject* menu = gameObject()->parent()) eng::Destroy(menu, kCloseDelay);
+}
+
+// ================================================================ Sell
+
+void Sell::Reflect(eng::Reflector<Sell>& r) { r.field("index", &Sell::index); }
+
+int Sell::RefundFor(int index, bool perk) {
+  // 60 % and 90 % of 70, 110, 160, 230 and 250.
+  static const int kRefund[5][2] = {{42, 63}, {66, 99}, {96, 144}, {138, 207}, {150, 225}};
+  int row = index >= 0 && index < 4 ? index : 4;
+  return kRefund[row][perk ? 1 : 0];
+}
+
+void Sell::Start() {
+  if (eng::GameObject* ui = eng::TheWorld().Find("UI"))
+    if (ui->childCount() > 0) Gold_text = ui->GetChild(0);
+  Gold = RefundFor(index, Perk(progress::Branch::Archer, 1));
+}
+
+void Sell::OnMouseDown() {
+  eng::GameObject* menu = gameObject()->parent();
+  eng::GameObject* tower = menu ? menu->parent() : nullptr;
+  eng::TheWorld().Instantiate("Node", menu ? menu->position() : gameObject()->position());
+  // Without a text widget the first child of "UI" is no popup: leave it be.
+  eng::Text* popup = Gold_text ? Gold_text->GetComponentInChildren<eng::Text>() : nullptr;
+  if (popup) {
+    Gold_text->SetActive(true);
+    popup->text = "+ " + std::to_string(Gold);
+    eng::Vec3 at = tower ? tower->position() : gameObject()->position();
+    Gold_text->setPosition({at.x, at.y + 1, 0});
+  }
+  AddGold(Gold);
+  audio::SoundTower::Play(&audio::SoundTower::Sell);
+  if (tower) eng::Destroy(tower);
+}
+
+}  // namespace towers
