@@ -47,6 +47,59 @@ void ShiftedDestinations(eng::GameObject* path, std::vector<eng::Ref<eng::GameOb
   }
 }
 
+eng::SpriteRenderer* OwnSprite(eng::GameObject* unit) {
+  if (auto* s = unit->GetComponent<eng::SpriteRenderer>()) return s;
+  return unit->childCount() > 0 ? unit->GetChild(0)->GetComponent<eng::SpriteRenderer>() : nullptr;
+}
+
+void RequireMaxHeal(float maxHeal, eng::LoadContext& ctx) {
+  if (maxHeal > 0) return;
+  eng::FieldScope f(ctx, "maxHeal");
+  ctx.Fail("maxHeal must be above 0");
+}
+
+bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, bool flat, eng::Vec3& point) {
+  float best = kDestinationReach;
+  bool found = false;
+  for (auto& p : destinations) {
+    float d = flat ? (p.xy() - pos.xy()).length() : (p - pos).magnitude();
+    if (d <= best) {
+      best = d;
+      point = p;
+      found = true;
+    }
+  }
+  return found;
+}
+
+bool RemoveReached(std::vector<eng::Vec3>& destinations, eng::Vec3 point) {
+  auto reached = std::find_if(destinations.begin(), destinations.end(),
+                              [&](eng::Vec3 p) { return eng::SamePosition(p, point); });
+  if (reached == destinations.end()) return false;
+  destinations.erase(reached);
+  return true;
+}
+
+void FaceToward(eng::GameObject* unit, eng::Vec3 point) {
+  float x = unit->position().x;
+  float facing = unit->localScale().x;
+  eng::GameObject* bar = unit->FindChild("HealBar");
+  if (point.x >= x && facing == -1) {
+    unit->setLocalScale({1, 1, 1});
+    if (bar) bar->setLocalScale({kBarScale, kBarScale, 1});
+  } else if (point.x < x && facing == 1) {
+    unit->setLocalScale({-1, 1, 1});
+    if (bar) bar->setLocalScale({-kBarScale, kBarScale, 1});
+  }
+}
+
+bool ArriveAtGoal(eng::GameObject* unit, const std::vector<eng::Vec3>& destinations, eng::Vec3 pos) {
+  if (destinations.empty() || !eng::SamePosition(pos, destinations.back())) return false;
+  if (auto* m = Manager::_instance.get()) m->TakeHeart();
+  eng::Destroy(unit);
+  return true;
+}
+
 void EnemyController::Reflect(eng::Reflector<EnemyController>& r) {
   r.field("maxHeal", &EnemyController::maxHeal);
   r.field("Dame", &EnemyController::Dame);
@@ -62,18 +115,11 @@ void EnemyController::Reflect(eng::Reflector<EnemyController>& r) {
   r.field("coin", &EnemyController::coin);
 }
 
-// The health bar divides by maxHeal.
-void EnemyController::Validate(eng::LoadContext& ctx) const {
-  if (maxHeal <= 0) {
-    eng::FieldScope f(ctx, "maxHeal");
-    ctx.Fail("maxHeal must be above 0");
-  }
-}
+void EnemyController::Validate(eng::LoadContext& ctx) const { RequireMaxHeal(maxHeal, ctx); }
 
 void EnemyController::Start() {
   eng::GameObject* self = gameObject();
-  _sprite = self->GetComponent<eng::SpriteRenderer>();
-  if (!_sprite && self->childCount() > 0) _sprite = self->GetChild(0)->GetComponent<eng::SpriteRenderer>();
+  _sprite = OwnSprite(self);
   StartAttack = false;
   currentHeal = maxHeal;
   slider = self->FindChild("HealBar/slider");
@@ -108,18 +154,9 @@ void EnemyController::Update() {
 void EnemyController::MoveToPath() {
   eng::GameObject* self = gameObject();
   eng::Vec3 pos = self->position();
-  float best = kDestinationReach;
-  for (auto& p : Paths_Pos) {
-    float d = (p.xy() - pos.xy()).length();
-    if (d <= best) {
-      best = d;
-      PointToMove = p;
-    }
-  }
+  ChooseDestination(Paths_Pos, pos, true, PointToMove);
   if (eng::SamePosition(pos, PointToMove)) {
-    auto reached = std::find_if(Paths_Pos.begin(), Paths_Pos.end(),
-                                [&](eng::Vec3 p) { return eng::SamePosition(p, PointToMove); });
-    if (reached != Paths_Pos.end()) Paths_Pos.erase(reached);
+    RemoveReached(Paths_Pos, PointToMove);
     return;
   }
   CheckFlip(PointToMove);
@@ -130,28 +167,11 @@ void EnemyController::MoveToPath() {
   eng::Vec2 next = dist <= step ? PointToMove.xy() : pos.xy() + gap * (step / dist);
   eng::Vec3 moved(next.x, next.y, 0);
   self->setPosition(moved);
-
-  if (!Paths_Pos.empty() && eng::SamePosition(moved, Paths_Pos.back())) {
-    if (auto* m = Manager::_instance.get()) m->TakeHeart();
-    eng::Destroy(self);
-    return;
-  }
+  if (ArriveAtGoal(self, Paths_Pos, moved)) return;
   if (_anim) _anim->SetInteger("Change", WalkChange(moved, PointToMove));
 }
 
-void EnemyController::CheckFlip(eng::Vec3 point) {
-  eng::GameObject* self = gameObject();
-  float x = self->position().x;
-  float facing = self->localScale().x;
-  eng::GameObject* bar = self->FindChild("HealBar");
-  if (point.x >= x && facing == -1) {
-    self->setLocalScale({1, 1, 1});
-    if (bar) bar->setLocalScale({kBarScale, kBarScale, 1});
-  } else if (point.x < x && facing == 1) {
-    self->setLocalScale({-1, 1, 1});
-    if (bar) bar->setLocalScale({-kBarScale, kBarScale, 1});
-  }
-}
+void EnemyController::CheckFlip(eng::Vec3 point) { FaceToward(gameObject(), point); }
 
 void EnemyController::TakeDamePhysic(int _dame) {
   if (currentHeal <= 0) return;

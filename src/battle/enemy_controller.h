@@ -17,6 +17,19 @@ void ShowHeal(eng::GameObject* slider, const eng::GameObject* unit, float curren
 // A path's waypoints and this unit's own shifted copy of each, in order.
 void ShiftedDestinations(eng::GameObject* path, std::vector<eng::Ref<eng::GameObject>>& waypoints,
                          std::vector<eng::Vec3>& destinations);
+// The attacker's own picture: on itself, else on its first child.
+eng::SpriteRenderer* OwnSprite(eng::GameObject* unit);
+// The health bar divides by maxHeal, so data must keep it above 0.
+void RequireMaxHeal(float maxHeal, eng::LoadContext& ctx);
+// The nearest destination within reach becomes `point` (a later one wins a
+// tie); `flat` measures on x and y only. Returns false if none is in reach.
+bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, bool flat, eng::Vec3& point);
+// Drops the first destination at `point`; true if there was one.
+bool RemoveReached(std::vector<eng::Vec3>& destinations, eng::Vec3 point);
+// Faces the unit toward a point, flipping its health bar holder with it.
+void FaceToward(eng::GameObject* unit, eng::Vec3 point);
+// At the goal (the last destination): costs a life and removes the unit.
+bool ArriveAtGoal(eng::GameObject* unit, const std::vector<eng::Vec3>& destinations, eng::Vec3 pos);
 
 class EnemyController : public eng::Behaviour {
   ENG_COMPONENT(EnemyController)

@@ -11,9 +11,7 @@ namespace battle {
 
 namespace {
 constexpr float kSortFactor = 15;
-constexpr float kDestinationReach = 100;  // farther destinations are not considered
 constexpr float kStraightBand = 0.2f;
-constexpr float kBarScale = 0.3f;
 // "Change" values.
 constexpr int kSideways = 0, kFlyUp = 1, kFlyDown = 2, kDying = 3;
 constexpr float kDeathLinger = 1;  // seconds the body stays for its fall
@@ -27,18 +25,11 @@ void FlyController::Reflect(eng::Reflector<FlyController>& r) {
   r.field("Path", &FlyController::Path);
 }
 
-// The health bar divides by maxHeal.
-void FlyController::Validate(eng::LoadContext& ctx) const {
-  if (maxHeal <= 0) {
-    eng::FieldScope f(ctx, "maxHeal");
-    ctx.Fail("maxHeal must be above 0");
-  }
-}
+void FlyController::Validate(eng::LoadContext& ctx) const { RequireMaxHeal(maxHeal, ctx); }
 
 void FlyController::Start() {
   eng::GameObject* self = gameObject();
-  _sprite = self->GetComponent<eng::SpriteRenderer>();
-  if (!_sprite && self->childCount() > 0) _sprite = self->GetChild(0)->GetComponent<eng::SpriteRenderer>();
+  _sprite = OwnSprite(self);
   currentHeal = maxHeal;
   slider = self->FindChild("HealBar/slider");
   _anim = self->GetComponentInChildren<eng::Animator>();
@@ -66,18 +57,9 @@ void FlyController::Update() {
 void FlyController::MoveToPath() {
   eng::GameObject* self = gameObject();
   eng::Vec3 pos = self->position();
-  float best = kDestinationReach;
-  for (auto& p : Paths_Pos) {
-    float d = (p - pos).magnitude();
-    if (d <= best) {
-      best = d;
-      PointToMove = p;
-    }
-  }
+  ChooseDestination(Paths_Pos, pos, false, PointToMove);
   if (eng::SamePosition(pos, PointToMove)) {
-    auto reached = std::find_if(Paths_Pos.begin(), Paths_Pos.end(),
-                                [&](eng::Vec3 p) { return eng::SamePosition(p, PointToMove); });
-    if (reached != Paths_Pos.end()) Paths_Pos.erase(reached);
+    RemoveReached(Paths_Pos, PointToMove);
     return;
   }
   CheckFlipWith(PointToMove);
@@ -87,28 +69,11 @@ void FlyController::MoveToPath() {
   float dist = gap.magnitude();
   eng::Vec3 moved = dist <= step ? PointToMove : pos + gap * (step / dist);
   self->setPosition(moved);
-
-  if (!Paths_Pos.empty() && eng::SamePosition(moved, Paths_Pos.back())) {
-    if (auto* m = Manager::_instance.get()) m->TakeHeart();
-    eng::Destroy(self);
-    return;
-  }
+  if (ArriveAtGoal(self, Paths_Pos, moved)) return;
   if (_anim) _anim->SetInteger("Change", FlyChange(moved, PointToMove));
 }
 
-void FlyController::CheckFlipWith(eng::Vec3 point) {
-  eng::GameObject* self = gameObject();
-  float x = self->position().x;
-  float facing = self->localScale().x;
-  eng::GameObject* bar = self->FindChild("HealBar");
-  if (point.x >= x && facing == -1) {
-    self->setLocalScale({1, 1, 1});
-    if (bar) bar->setLocalScale({kBarScale, kBarScale, 1});
-  } else if (point.x < x && facing == 1) {
-    self->setLocalScale({-1, 1, 1});
-    if (bar) bar->setLocalScale({-kBarScale, kBarScale, 1});
-  }
-}
+void FlyController::CheckFlipWith(eng::Vec3 point) { FaceToward(gameObject(), point); }
 
 // Fliers make no hurt sound, whatever hits them.
 void FlyController::TakeDamePhysic(int _dame) {
