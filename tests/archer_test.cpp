@@ -331,20 +331,24 @@ TEST_F(ArcherTower, TopLevelMenusAreMadeOnceAndToggled) {
     EXPECT_FALSE(a->CurrentZone->activeSelf());
     EXPECT_TRUE(Info()->enabled());
     EXPECT_EQ(Row(2), level == 3 ? "Great" : "Extreme");
+    // The tap that shows the menu again must not also count as a press
+    // elsewhere and close it.
     for (int i = 0; i < 3; ++i) {
       t.Seconds(0.3f);
       labels->setEnabled(true);
       t.TapWorld({0, 0.5f});
+      ASSERT_TRUE(menu) << level << ", hiding " << i;
       EXPECT_FALSE(menu->activeSelf()) << level;
       EXPECT_FALSE(labels->enabled());
       EXPECT_FALSE(Info()->enabled());
       t.Seconds(0.3f);
       t.TapWorld({0, 0.5f});
+      ASSERT_TRUE(menu) << level << ", showing " << i;
       EXPECT_TRUE(menu->activeSelf()) << level;
       EXPECT_TRUE(Info()->enabled());
     }
     t.Seconds(0.5f);
-    EXPECT_TRUE(menu) << "the tap that shows the menu again must not close it";
+    ASSERT_TRUE(menu) << level;
     EXPECT_EQ(a->gameObject()->FindChild("Menu"), menu.get());
     eng::Destroy(a->gameObject());
     t.Frame();

@@ -188,8 +188,9 @@ TEST_F(TowerMenu, OnlyTheMageAndArtilleryPerksLowerTheirOwnUpgradePrices) {
       w.EnsureCamera();
       w.TapWorld({0, 0.5f});
     }
-    auto* u = tower->FindChild("Menu/Upgrade")->GetComponent<Upgrade>();
-    EXPECT_EQ(u->cost, c.cost) << c.tower << " with " << c.keys.size() << " keys";
+    eng::GameObject* button = tower->FindChild("Menu/Upgrade");
+    EXPECT_EQ(button->GetComponent<Upgrade>()->cost, c.cost) << c.tower << " with " << c.keys.size() << " keys";
+    EXPECT_EQ(button->FindChild("Price/Label")->GetComponent<eng::Text>()->text, std::to_string(c.cost));
   }
 }
 
@@ -286,7 +287,7 @@ TEST_F(TowerMenu, AFinalLevelMenuStaysOpenOnAPressOnEmptyGround) {
   ASSERT_TRUE(menu);
   t.TapWorld({0, -4});
   t.Seconds(0.3f);
-  EXPECT_TRUE(menu);
+  ASSERT_TRUE(menu);
   EXPECT_TRUE(menu->activeSelf());
   Tap(Button(tower, "F1"));  // its own buttons do nothing either
   t.Seconds(0.3f);
@@ -311,6 +312,7 @@ TEST_F(TowerMenu, SellingRefundsByRowShowsThePopupAndBringsTheSpotBack) {
     w.TapWorld({3, -1.5f});
     eng::GameObject* sell = tower->FindChild("Menu/Sell");
     ASSERT_NE(sell, nullptr) << c.tower;
+    EXPECT_EQ(sell->FindChild("Price/Label")->GetComponent<eng::Text>()->text, "+" + std::to_string(c.refund));
     w.TapWorld(sell->position().xy());
     EXPECT_EQ(battle::Manager::money, 10 + c.refund) << c.tower;
     EXPECT_FALSE(tower) << c.tower;

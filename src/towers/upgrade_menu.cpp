@@ -45,6 +45,15 @@ std::string TowerTemplate(Kind kind, int index) {
 
 bool Perk(progress::Branch b, int node) { return progress::Flag(progress::PerkKey(b, node)); }
 
+// A button's price tag shows what a tap really costs or pays, perks included.
+void ShowAmount(eng::GameObject* button, const std::string& amount) {
+  for (auto* child : button->children())
+    if (auto* text = child->GetComponentInChildren<eng::Text>()) {
+      text->text = amount;
+      return;
+    }
+}
+
 }  // namespace
 
 // ================================================================ Upgrade
@@ -113,6 +122,7 @@ void Upgrade::Start() {
   for (auto* u : eng::TheWorld().FindObjectsOfType<Upgrade>()) _upgrades.emplace_back(u);
   InvokeRepeating("CheckEnoughMoney", 0, kTintInterval);
   upgrade_property();
+  ShowAmount(self, std::to_string(cost));
 }
 
 // A menu shown again by its tower's tap must not take that same press for a
@@ -123,9 +133,10 @@ void Upgrade::OnEnable() {
   CancelInvoke("setonclicktrue");
 }
 
-void Upgrade::upgrade_property() {
-  Kind kind = isBarrack ? Kind::Barrack : isArcher ? Kind::Archer : isCannon ? Kind::Cannon : Kind::Mage;
-  cost = CostAfterPerks(kind, cost);
+void Upgrade::upgrade_property() { cost = CostAfterPerks(HouseKind(), cost); }
+
+Kind Upgrade::HouseKind() const {
+  return isBarrack ? Kind::Barrack : isArcher ? Kind::Archer : isCannon ? Kind::Cannon : Kind::Mage;
 }
 
 UpgradeHouse* Upgrade::HouseBehaviour() const {
@@ -202,8 +213,7 @@ void Upgrade::OnMouseDown() {
 
 void Upgrade::SwitchText() {
   if (!_text) return;
-  Kind kind = isBarrack ? Kind::Barrack : isMage ? Kind::Mage : isArcher ? Kind::Archer : Kind::Cannon;
-  const char* label = LabelFor(kind, index);
+  const char* label = LabelFor(HouseKind(), index);
   if (*label) _text->text = label;
 }
 
@@ -239,8 +249,7 @@ void Upgrade::HideCurrentZone() {
 void Upgrade::Replace() {
   if (!House) return;
   eng::Vec3 at = House->position();
-  Kind kind = isBarrack ? Kind::Barrack : isArcher ? Kind::Archer : isCannon ? Kind::Cannon : Kind::Mage;
-  eng::GameObject* tower = eng::TheWorld().Instantiate(TowerTemplate(kind, index), at);
+  eng::GameObject* tower = eng::TheWorld().Instantiate(TowerTemplate(HouseKind(), index), at);
   if (!tower || !isBarrack) return;
   // The new barracks keeps the old one's soldier posts and rally point.
   auto* fresh = tower->GetComponent<BarrackHouse>();
@@ -319,6 +328,7 @@ void Sell::Start() {
   if (eng::GameObject* ui = eng::TheWorld().Find("UI"))
     if (ui->childCount() > 0) Gold_text = ui->GetChild(0);
   Gold = RefundFor(index, Perk(progress::Branch::Archer, 1));
+  ShowAmount(gameObject(), "+" + std::to_string(Gold));
 }
 
 void Sell::OnMouseDown() {

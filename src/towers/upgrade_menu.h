@@ -72,6 +72,7 @@ class Upgrade : public eng::Behaviour {
   static int CostAfterPerks(UpgradeHouse::Kind kind, int cost);
 
  private:
+  UpgradeHouse::Kind HouseKind() const;  // exactly one of the is* flags is set
   UpgradeHouse* HouseBehaviour() const;
   void Replace();
   void CloseMenuSoon();
