@@ -8,7 +8,7 @@ using game::RunScenario;
 TEST(Scenario, SameScriptSameSeedEndsInTheSameState) {
   const char* script =
       "seed 7\n"
-      "scene 0      # the demo\n"
+      "scene 3      # the demo\n"
       "wait 3\n"
       "tap 0 -1.5\n"
       "wait 1.5\n";
@@ -19,7 +19,7 @@ TEST(Scenario, SameScriptSameSeedEndsInTheSameState) {
   EXPECT_EQ(a.json, b.json);
   EXPECT_NE(a.json.find("\"hash\":"), std::string::npos);
   EXPECT_NE(a.json.find("\"frames\":"), std::string::npos);
-  auto c = RunScenario("scene 0\nwait 4\n", "demo");
+  auto c = RunScenario("scene 3\nwait 4\n", "demo");
   ASSERT_TRUE(c.ok) << c.error;
   EXPECT_NE(a.json, c.json);
 }
@@ -46,7 +46,7 @@ TEST(Scenario, MalformedLinesStopWithTheirLineNumber) {
 }
 
 TEST(Scenario, TapOnWithoutMatchIsCountedAndKeysAreReported) {
-  auto r = RunScenario("set-key Lock 3\nscene 0\ntap-on DemoPause\ntap-on Nothing\ntap-on DemoMover #99\n", "t");
+  auto r = RunScenario("set-key Lock 3\nscene 3\ntap-on DemoPause\ntap-on Nothing\ntap-on DemoMover #99\n", "t");
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_NE(r.json.find("\"skipped\":2"), std::string::npos) << r.json;
   EXPECT_NE(r.json.find("\"keys\":{\"Lock\":3}"), std::string::npos) << r.json;

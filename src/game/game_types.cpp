@@ -8,6 +8,7 @@
 #include "battle/spawn_level.h"
 #include "game/demo.h"
 #include "game/session.h"
+#include "menus/title_screen.h"
 #include "presentation/decor.h"
 #include "projectiles/projectiles_types.h"
 #include "projectiles/timed_effects.h"
@@ -32,6 +33,7 @@ void RegisterGameTypes() {
   r.add<audio::SoundManager2>();
   r.add<audio::Rung>();
   r.add<battle::BattleButtons>();
+  r.add<menus::TitleScreen>();
   audio::RegisterProgressAudioTypes();
   battle::RegisterBattleTypes();
   projectiles::RegisterProjectileTypes();

@@ -42,12 +42,11 @@ Session::~Session() { world_.reset(); }
 
 void Session::UseStore(std::unique_ptr<eng::Store> s) { store_ = std::move(s); }
 
-// Until the menus exist, a plain start opens the battle of the chosen level
-// (level 1 by default); the demo scene is the fallback.
+// `--level N` (and a scenario's "level N") goes straight into that battle.
 int StartScene(eng::Assets& assets, const SessionOptions& opts) {
   if (opts.scene >= 0) return opts.scene;
   int battle = assets.sceneIndex("Battle");
-  return battle >= 0 ? battle : 0;
+  return opts.level > 0 && battle >= 0 ? battle : 0;
 }
 
 bool Session::Start(std::string* error) {
