@@ -27,7 +27,8 @@ class FxHouse : public eng::Behaviour, public towers::UpgradeHouse {
  public:
   void ShowCurrentZone(bool turn) override { log.push_back(turn ? "current on" : "current off"); }
   void ShowNextZone(bool turn) override { log.push_back(turn ? "next on" : "next off"); }
-  std::vector<std::string> log;
+  // Shared, so a test can still read it once the tower is gone.
+  static inline std::vector<std::string> log;
 };
 class FxCannon : public FxHouse {
   ENG_COMPONENT(FxCannon)
@@ -203,7 +204,8 @@ TEST_F(TowerMenu, OtherKindsAreReplacedByTheirOwnTemplatesAndShowTheirOwnRanges)
   for (auto c : cases) {
     battle::Manager::money = 500;
     eng::GameObject* tower = Place(c.tower, {-2, 1, 0});
-    std::vector<std::string>& log = tower->GetComponent<FxHouse>()->log;
+    std::vector<std::string>& log = FxHouse::log;
+    log.clear();
     eng::GameObject* button = Button(tower, "Upgrade");
     Tap(button);
     EXPECT_EQ(Label(), c.label);
