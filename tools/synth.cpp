@@ -645,11 +645,6 @@ Buf bowShot(double stringHz, double flightSec, double hz0, double hz1, double st
   return b;
 }
 
-Buf arrowShot() {
-  Rng rng(180);
-  return bowShot(185, 0.2, 3000, 1000, 0.8, rng);
-}
-
 Buf heroArrow(int variant) {
   Rng rng(190 + variant);
   return variant == 1 ? bowShot(150, 0.25, 3600, 900, 0.9, rng) : bowShot(168, 0.28, 4200, 1100, 0.85, rng);
@@ -862,51 +857,6 @@ Buf enemyStrike() {
   return b;
 }
 
-// ================================================================ effects: battle calls
-
-// A war horn: a low note swelling up a fifth, echoing off the hills.
-Buf waveCall() {
-  Rng rng(360);
-  Buf b = brass(midiHz(50), 0.32, 0.8, 0.5, rng, 0.08, 0.1);
-  mix(b, brass(midiHz(57), 0.5, 1.0, 0.6, rng, 0.06, 0.25), 0.3);
-  Osc sub;
-  Buf low = render(1.0, [&](double t) { return sub.sine(t < 0.32 ? midiHz(38) : midiHz(45)) * adsr(t, 0.8, 0.1, 0.5, 0.8, 0.2); });
-  mix(b, low, 0, 0.12);
-  return withRoom(b, 0.3, 0.7, 0.4);
-}
-
-Buf victory() {
-  Rng rng(370);
-  Buf b;
-  struct Step {
-    double at, len;
-    int midi;
-  };
-  const std::array<Step, 6> tune = {{{0, 0.11, 72}, {0.13, 0.11, 76}, {0.26, 0.11, 79}, {0.4, 0.42, 84}, {0.9, 0.11, 81}, {1.03, 0.11, 83}}};
-  for (const Step& s : tune) mix(b, brass(midiHz(s.midi), s.len, 0.9, 1.0, rng, 0.012), s.at, 0.35);
-  const double chordAt = 1.16;
-  for (int m : {60, 64, 67, 72}) mix(b, brass(midiHz(m), 0.75, 0.8, 0.8, rng, 0.02, 0.4), chordAt, 0.22);
-  mix(b, brass(midiHz(84), 0.75, 1.0, 1.0, rng, 0.012, 0.4), chordAt, 0.35);
-  mix(b, tom(midiHz(43), 0.8, 0.25, rng), 0.4, 0.3);
-  mix(b, tom(midiHz(48), 1.0, 0.3, rng), chordAt, 0.4);
-  mix(b, cymbal(0.5, 0.4, 4500, rng), chordAt);
-  return withRoom(b, 0.25, 0.7, 0.6);
-}
-
-Buf defeat() {
-  Rng rng(380);
-  Buf b;
-  const std::array<int, 4> line = {67, 63, 62, 60};
-  for (size_t i = 0; i < line.size(); ++i) {
-    const bool last = i + 1 == line.size();
-    mix(b, brass(midiHz(line[i]), last ? 0.9 : 0.26, 0.8, 0.45, rng, 0.05, last ? 0.5 : 0.08), 0.32 * static_cast<double>(i), 0.4);
-  }
-  for (int m : {55, 60, 63}) mix(b, brass(midiHz(m), 0.9, 0.7, 0.3, rng, 0.2, 0.5), 0.96, 0.22);
-  mix(b, tom(midiHz(43), 0.7, 0.3, rng), 0, 0.35);
-  mix(b, tom(midiHz(36), 1.0, 0.4, rng), 0.96, 0.45);
-  return withRoom(b, 0.3, 0.7, 0.6);
-}
-
 struct EffectRecipe {
   const char* name;
   double maxSec;
@@ -927,7 +877,6 @@ const std::vector<EffectRecipe>& effectRecipes() {
       {"tower_archer_built_1", 0.6, [] { return towerArcherBuilt(1); }},
       {"tower_archer_built_2", 0.6, [] { return towerArcherBuilt(2); }},
       {"tower_archer_built_3", 0.6, [] { return towerArcherBuilt(3); }},
-      {"arrow_shot", 0.3, arrowShot},
       {"hero_arrow_1", 0.35, [] { return heroArrow(1); }},
       {"hero_arrow_2", 0.35, [] { return heroArrow(2); }},
       {"tower_barrack_built_1", 0.6, [] { return towerBarrackBuilt(1); }},
@@ -948,9 +897,6 @@ const std::vector<EffectRecipe>& effectRecipes() {
       {"minion_spawn", 0.5, minionSpawn},
       {"enemy_shot", 0.3, enemyShot},
       {"enemy_strike", 0.3, enemyStrike},
-      {"wave_call", 1.4, waveCall},
-      {"victory", 2.6, victory},
-      {"defeat", 2.6, defeat},
   };
   return recipes;
 }
