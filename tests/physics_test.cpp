@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "game/demo.h"
 #include "test_world.h"
 
 using namespace eng;
@@ -459,7 +460,7 @@ TEST_F(Physics, BodiesMoveByTheirKind) {
   EXPECT_NEAR(kin->measuredVelocity.x, 2, 1e-3);
   EXPECT_NEAR(kin->measuredVelocity.y, -1, 1e-3);
   still->gameObject()->GetComponent<StepCounter>()->push = {0.02f * 3, 0};
-  t.Frames(3);
+  t.Frames(30);
   EXPECT_NEAR(still->measuredVelocity.x, 3, 1e-3);
   EXPECT_EQ(still->velocity, (Vec2{0, 0}));
 
@@ -518,3 +519,20 @@ TEST(PhysicsData, BodyKindAndPolygonAreCheckedAtLoad) {
 }
 
 }  // namespace
+
+// Game logic moves its objects once a frame, so a single step sees one
+// frame's movement, two or none; the measured speed must still be steady.
+TEST(PhysicsVelocity, AnObjectMovedEveryFrameIsMeasuredSteadily) {
+  testing_world::TestWorld t{EmptyAssets()};
+  auto* o = t->CreateObject("walker");
+  auto* body = o->AddComponent<Rigidbody2D>();
+  body->setBodyType(BodyType::Kinematic);
+  auto* m = o->AddComponent<game::DemoMover>();
+  m->velocity = {1.5f, 0};
+  m->wrapX = 1000;
+  t.Frames(30);
+  for (int i = 0; i < 60; ++i) {
+    t.Frame();
+    EXPECT_NEAR(body->measuredVelocity.x, 1.5f, 0.15f) << "frame " << i;
+  }
+}

@@ -294,9 +294,16 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> members;
     int triggers = 0;
   };
+  // Positions over the last steps: a behaviour moves its object once a
+  // frame, so one step sees a frame's movement, two frames' or none; over a
+  // window of steps the measured speed is steady.
+  static constexpr int kWindow = 10;
   struct Body {
     Rigidbody2D* body;
     Vec2 last;
+    std::array<Vec2, kWindow> trail{};
+    int filled = 0;
+    int next = 0;
   };
   // One contact change found by a step, with what delivery needs even if a
   // handler removes either collider meanwhile.
@@ -683,7 +690,13 @@ struct PhysicsWorld::Impl {
           break;
       }
       Vec3 now = o->position();
-      if (dt > 0) b->measuredVelocity = (now.xy() - rec.last) * (1.f / dt);
+      if (rec.filled == 0) rec.trail.fill(rec.last);
+      Vec2 oldest = rec.trail[(rec.next + kWindow - std::min(rec.filled + 1, kWindow)) % kWindow];
+      int span = std::min(rec.filled + 1, kWindow);
+      if (dt > 0) b->measuredVelocity = (now.xy() - oldest) * (1.f / (dt * span));
+      rec.trail[rec.next] = now.xy();
+      rec.next = (rec.next + 1) % kWindow;
+      rec.filled = std::min(rec.filled + 1, kWindow);
       rec.last = now.xy();
     }
   }

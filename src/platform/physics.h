@@ -88,9 +88,9 @@ class Rigidbody2D : public Component {
   BodyType bodyType = BodyType::Dynamic;
   float gravityScale = 1;
   Vec2 velocity;  // a dynamic body moves by it under gravity, a kinematic one without
-  // Displacement of the object over the last physics step / step time,
-  // whatever moved it (the body, a behaviour, an animation). For leading a
-  // moving target.
+  // Displacement of the object over the last ten physics steps (0.2 s) per
+  // second, whatever moved it (the body, a behaviour, an animation). For
+  // leading a moving target.
   Vec2 measuredVelocity;
   bool isKinematic() const { return bodyType == BodyType::Kinematic; }
   // A static body has no velocity: making one static stops it at once.
