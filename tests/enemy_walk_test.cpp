@@ -205,7 +205,10 @@ TEST_F(EnemyWalk, StandsWhenFightingDeadOrTheBattleIsOver) {
   for (const char* why : {"StartAttack", "isDead", "isFinishing"}) {
     EnemyController* e = Walker({0, 3, 0}, path, {{5, 3, 0}});
     std::string w = why;
-    if (w == "StartAttack") e->StartAttack = true;
+    if (w == "StartAttack") {
+      e->StartAttack = true;
+      e->_KnightToFight = t->CreateObject("Claimer");  // without one it walks on
+    }
     if (w == "isDead") e->isDead = true;
     if (w == "isFinishing") Manager::isFinishing = true;
     e->gameObject()->setPosition({0, 1, 0});

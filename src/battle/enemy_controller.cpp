@@ -5,6 +5,8 @@
 
 #include "audio/sound_players.h"
 #include "battle/manager.h"
+#include "projectiles/parabol.h"
+#include "units/soldier.h"
 
 namespace battle {
 
@@ -16,6 +18,13 @@ constexpr float kBarScale = 0.3f;
 // "Change" values while walking, and dying.
 constexpr int kSideways = 0, kWalkUp = 1, kWalkDown = 2, kDying = 6;
 constexpr float kDeathLinger = 1;  // seconds the body stays for its death
+// Fighting allied units.
+constexpr int kStrike = 4, kShoot = 5;
+constexpr float kCloseReach = 0.3f;  // a ranged enemy strikes rather than shoots
+constexpr float kBlowLands = 0.5f, kRecovery = 1;
+constexpr float kKnightSearch = 1, kKnightSight = 10;
+constexpr float kFirstLaunch = 0.1f;
+const char* const kArrow = "Archer/Arrow";
 }  // namespace
 
 int DameAfter(int dame, int reduction) {
@@ -113,6 +122,9 @@ void EnemyController::Reflect(eng::Reflector<EnemyController>& r) {
   r.field("bloodEffect", &EnemyController::bloodEffect);
   r.field("blood_pos", &EnemyController::blood_pos);
   r.field("coin", &EnemyController::coin);
+  r.method("FindKnight", &EnemyController::FindKnight);
+  r.method("GiveDame", &EnemyController::GiveDame);
+  r.method("SetAttackingFalse", &EnemyController::SetAttackingFalse);
 }
 
 void EnemyController::Validate(eng::LoadContext& ctx) const { RequireMaxHeal(maxHeal, ctx); }
@@ -126,6 +138,7 @@ void EnemyController::Start() {
   _anim = self->GetComponentInChildren<eng::Animator>();
   if (_anim) _anim->SetInteger("Change", kSideways);
   FindPath();
+  if (isRange) InvokeRepeating("FindKnight", 0, kKnightSearch);
 }
 
 void EnemyController::FindPath() { ShiftedDestinations(Path.get(), Paths, Paths_Pos); }
@@ -148,7 +161,10 @@ void EnemyController::Update() {
   }
   if (_sprite) _sprite->sortingOrder = SortingOrderFor(gameObject()->position().y, kSortFactor);
   if (isDead) return;
-  if (!StartAttack) MoveToPath();
+  if (StartAttack)
+    FightStep();
+  else
+    MoveToPath();
 }
 
 void EnemyController::MoveToPath() {
@@ -169,6 +185,88 @@ void EnemyController::MoveToPath() {
   self->setPosition(moved);
   if (ArriveAtGoal(self, Paths_Pos, moved)) return;
   if (_anim) _anim->SetInteger("Change", WalkChange(moved, PointToMove));
+}
+
+// ---------------------------------------------------------------- fighting
+
+void EnemyController::FightStep() {
+  if (!_KnightToFight) {
+    StartAttack = false;  // walks again from the next frame
+    return;
+  }
+  if (isAttacking) return;
+  if (isRange) {
+    float d = (_KnightToFight->position().xy() - gameObject()->position().xy()).length();
+    if (d > kCloseReach && d > radius) {
+      _KnightToFight = nullptr;  // out of reach: walks on
+      return;
+    }
+    isAttacking = true;
+    if (d > kCloseReach)
+      ShootKnight();
+    else
+      AttackKnight();
+  } else {
+    isAttacking = true;
+    AttackKnight();
+  }
+  Invoke("SetAttackingFalse", kRecovery);
+}
+
+void EnemyController::SetAttackingFalse() { isAttacking = false; }
+
+void EnemyController::AttackKnight() {
+  if (_anim) _anim->SetInteger("Change", kStrike);
+  Invoke("GiveDame", kBlowLands);
+  if (_KnightToFight) CheckFlip(_KnightToFight->position());
+}
+
+// Lands even if this enemy died meanwhile, as long as its body is there.
+void EnemyController::GiveDame() {
+  eng::GameObject* unit = _KnightToFight.get();
+  if (!unit) return;
+  auto* knight = unit->GetComponent<units::KnightController>();
+  if (!knight) return;
+  knight->TakeDame(Dame);
+  if (knight->currentHeal <= 0) {
+    _KnightToFight = nullptr;
+    StartAttack = false;
+  }
+}
+
+void EnemyController::ShootKnight() {
+  eng::GameObject* unit = _KnightToFight.get();
+  CheckFlip(unit->position());
+  if (_anim) _anim->SetInteger("Change", kShoot);
+  eng::GameObject* arrow = eng::TheWorld().Instantiate(kArrow, gameObject()->position());
+  auto* shot = arrow ? arrow->GetComponent<projectiles::Parabol>() : nullptr;
+  if (!shot) return;
+  shot->target = unit;
+  shot->Dame = Dame;
+  shot->maxLaunch = getminSpeed();
+}
+
+float EnemyController::getminSpeed() const {
+  if (!_KnightToFight) return kFirstLaunch;
+  eng::Vec3 d = _KnightToFight->position() - gameObject()->position();
+  return projectiles::LaunchSpeedFor(kFirstLaunch, searchvalue, d.x, d.y);
+}
+
+// The nearest unit in sight becomes the target even beyond reach; with none
+// in sight the old target stays.
+void EnemyController::FindKnight() {
+  eng::Vec3 pos = gameObject()->position();
+  float best = kKnightSight;
+  eng::GameObject* found = nullptr;
+  for (auto* unit : eng::TheWorld().FindGameObjectsWithTag("Knight")) {
+    float d = (unit->position() - pos).magnitude();
+    if (d < best) {
+      best = d;
+      found = unit;
+    }
+  }
+  if (found) _KnightToFight = found;
+  if (best < radius) StartAttack = true;
 }
 
 void EnemyController::CheckFlip(eng::Vec3 point) { FaceToward(gameObject(), point); }

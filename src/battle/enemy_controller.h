@@ -1,5 +1,6 @@
 // A ground attacker (tag "Enemy"): walks its own shifted copy of a path to
 // the goal, faces and animates as it goes, and costs a life on arrival.
+// A unit that claims it and strikes makes it stand and fight back.
 // Hits go through TakeDamePhysic / TakeDamageMagic; at 0 health it dies,
 // leaves its death effect, pays its bounty and is removed a second later.
 #pragma once
@@ -70,6 +71,15 @@ class EnemyController : public eng::Behaviour {
 
   void FindPath();
   void MoveToPath();
+  // Fighting the allied unit in _KnightToFight (the claimer): melee blows
+  // once a second; ranged enemies shoot within radius and strike up close.
+  void FightStep();
+  void FindKnight();
+  void AttackKnight();
+  void GiveDame();
+  void ShootKnight();
+  void SetAttackingFalse();
+  float getminSpeed() const;
   void CheckFlip(eng::Vec3 point);
   // Hits from anything; ignored once health is 0 or less.
   void TakeDamePhysic(int _dame);

@@ -13,7 +13,10 @@
 #include "projectiles/projectiles_types.h"
 #include "projectiles/timed_effects.h"
 #include "towers/archer_types.h"
+#include "towers/mage_types.h"
+#include "towers/cannon_types.h"
 #include "towers/towers_types.h"
+#include "units/units_types.h"
 
 namespace game {
 
@@ -39,6 +42,9 @@ void RegisterGameTypes() {
   projectiles::RegisterProjectileTypes();
   towers::RegisterTowerTypes();
   towers::RegisterArcherTypes();
+  units::RegisterUnitTypes();
+  towers::RegisterMageTypes();
+  towers::RegisterCannonTypes();
 }
 
 void ApplyLaunchOptions(const SessionOptions& opts) {

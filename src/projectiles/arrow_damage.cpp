@@ -3,6 +3,7 @@
 #include "battle/enemy_controller.h"
 #include "battle/fly_controller.h"
 #include "projectiles/parabol.h"
+#include "units/soldier.h"
 
 namespace projectiles {
 
@@ -53,8 +54,13 @@ void Arrow_Dame::Hit(eng::GameObject* unit) {
     remove(enemy->currentHeal);
     return;
   }
-  // Soldiers, golems and the hero (TakeDame, arrow gone at once) are
-  // tested here, before fliers, once those units exist.
+  // Allied units take the whole arrow at once; golems and the hero join
+  // here once they exist.
+  if (auto* knight = unit->GetComponent<units::KnightController>()) {
+    knight->TakeDame(dame);
+    eng::Destroy(arrow);
+    return;
+  }
   if (auto* flier = unit->GetComponent<battle::FlyController>()) {
     flier->TakeDamePhysic(dame);
     remove(flier->currentHeal);

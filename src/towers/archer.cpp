@@ -5,33 +5,23 @@
 #include "battle/manager.h"
 #include "battle/progress.h"
 #include "projectiles/parabol.h"
+#include "towers/tower_common.h"
 
 namespace towers {
 
 namespace {
 
 constexpr float kReleaseDelay = 0.5f;  // from an archer's draw to the arrow leaving
-constexpr float kMenuCloseDelay = 0.2f;
 constexpr float kSortFactor = 15;
 constexpr float kZoneGrowth = 0.1f;
 constexpr int kDamePerk = 2;
 constexpr int kArcherPage = 0;
-constexpr int kTowerPages = 4;  // pages 4 and 5 belong to the heroes
-const eng::Color kCurrentZoneTint{0.35f, 0.6f, 1, 1};
 
 bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::Archer, node)); }
 
 eng::Animator* AnimatorOf(eng::GameObject* tower, const char* child) {
   eng::GameObject* o = tower->FindChild(child);
   return o ? o->GetComponent<eng::Animator>() : nullptr;
-}
-
-// Row r of a page: the text at child 0 of child r of the page's child 0.
-eng::Text* RowText(eng::GameObject* page, int row) {
-  eng::GameObject* rows = page ? page->GetChild(0) : nullptr;
-  eng::GameObject* line = rows ? rows->GetChild(row) : nullptr;
-  eng::GameObject* text = line ? line->GetChild(0) : nullptr;
-  return text ? text->GetComponent<eng::Text>() : nullptr;
 }
 
 }  // namespace
@@ -63,9 +53,9 @@ void Archer::Start() {
   if (eng::GameObject* info = eng::TheWorld().Find("Canvas_Info")) {
     _canvas = info->GetComponent<eng::Canvas>();
     eng::GameObject* page = info->childCount() > kArcherPage ? info->GetChild(kArcherPage) : nullptr;
-    dametext = RowText(page, 0);
-    Speedtext = RowText(page, 1);
-    rangetext = RowText(page, 2);
+    dametext = InfoRowText(page, 0);
+    Speedtext = InfoRowText(page, 1);
+    rangetext = InfoRowText(page, 2);
   }
   next_index = Archer_Index + 1;
   CurrentZone = MakeZone(Archer_Index, true);
@@ -95,16 +85,7 @@ void Archer::ApplyPerks() {
 
 // The displays are copied after the perks and keep their template size.
 eng::GameObject* Archer::MakeZone(int level, bool tintBlue) {
-  eng::Vec3 at = gameObject()->position();
-  eng::GameObject* zone = eng::TheWorld().Instantiate("Archer/Zone" + std::to_string(level), at);
-  if (!zone) return nullptr;
-  zone->SetParent(gameObject());
-  zone->setPosition({at.x, at.y, 1});
-  if (tintBlue)
-    if (auto* ring = zone->GetComponentInChildren<eng::SpriteRenderer>())
-      ring->color = {kCurrentZoneTint.r, kCurrentZoneTint.g, kCurrentZoneTint.b, ring->color.a};
-  zone->SetActive(false);
-  return zone;
+  return MakeRangeZone(gameObject(), "Archer/Zone" + std::to_string(level), tintBlue);
 }
 
 void Archer::SetSortingOrder() {
@@ -143,12 +124,7 @@ void Archer::InfoCloseTest() {
   if ((!hit && pressed) || onRoad) HideInfo();
 }
 
-void Archer::HideInfo() {
-  if (!_canvas) return;
-  _canvas->setEnabled(false);
-  eng::GameObject* info = _canvas->gameObject();
-  if (info->childCount() > kArcherPage) info->GetChild(kArcherPage)->SetActive(false);
-}
+void Archer::HideInfo() { HideInfoPage(_canvas.get(), kArcherPage); }
 
 // ---------------------------------------------------------------- volleys
 
@@ -215,9 +191,7 @@ std::string Archer::RangeLabel(int archerIndex) {
 
 void Archer::EnableUI_Infomation() {
   if (!_canvas) return;
-  _canvas->setEnabled(true);
-  eng::GameObject* info = _canvas->gameObject();
-  for (int i = 0; i < kTowerPages && i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == kArcherPage);
+  ShowInfoPage(_canvas.get(), kArcherPage);
   if (dametext) dametext->text = std::to_string(Dame);
   if (Speedtext) Speedtext->text = SpeedLabel(coldown);
   if (rangetext) rangetext->text = RangeLabel(Archer_Index);
@@ -234,44 +208,13 @@ void Archer::ShowNextZone(bool turn) {
 }
 
 void Archer::OpenMenu() {
-  eng::Vec3 at = gameObject()->position();
-  eng::GameObject* menu = eng::TheWorld().Instantiate("Interface/ArcherInterface" + std::to_string(Archer_Index), at);
-  if (!menu) return;
-  menu->SetParent(gameObject());
-  Interface = menu;
+  OpenTowerMenu(gameObject(), "Interface/ArcherInterface" + std::to_string(Archer_Index), Interface);
 }
 
-// The top levels keep their menu once made and only show or hide it; the
-// lower ones make a fresh one on every opening.
 void Archer::OnMouseDown() {
   audio::SoundTower::Play(&audio::SoundTower::Click);
-  if (Archer_Index > 2) {
-    if (!Interface) {
-      OpenMenu();
-      EnableUI_Infomation();
-      return;
-    }
-    ShowCurrentZone(false);
-    if (!Interface->activeSelf()) {
-      Interface->SetActive(true);
-      EnableUI_Infomation();
-      return;
-    }
-    Interface->SetActive(false);
-    if (eng::GameObject* labels = eng::TheWorld().Find("Canvas_Tower"))
-      if (auto* canvas = labels->GetComponent<eng::Canvas>()) canvas->setEnabled(false);
-    HideInfo();
-    return;
-  }
-  if (!Interface) {
-    OpenMenu();
-    ShowCurrentZone(true);
-    EnableUI_Infomation();
-    return;
-  }
-  ShowCurrentZone(false);
-  eng::Destroy(Interface.get(), kMenuCloseDelay);
-  HideInfo();
+  ToggleTowerMenu({Archer_Index, Interface, [this] { OpenMenu(); }, [this] { EnableUI_Infomation(); },
+                   [this] { HideInfo(); }, [this](bool turn) { ShowCurrentZone(turn); }});
 }
 
 }  // namespace towers

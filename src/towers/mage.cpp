@@ -1,0 +1,269 @@
+#include "towers/mage.h"
+
+#include "audio/sound_players.h"
+#include "battle/enemy_controller.h"
+#include "battle/manager.h"
+#include "battle/progress.h"
+#include "projectiles/homing.h"
+#include "projectiles/lightning.h"
+#include "towers/archer.h"
+
+namespace towers {
+
+namespace {
+
+constexpr float kTick = 0.2f;
+constexpr float kCastUp = 0.35f;  // from the witch's cast to the shot leaving
+constexpr float kCastDown = 0.4f;
+constexpr float kMenuCloseDelay = 0.2f;
+constexpr float kSortFactor = 15;
+constexpr float kZoneGrowth = 0.1f;
+constexpr int kDamePerk = 5;
+constexpr int kMagePage = 3;
+constexpr int kTowerPages = 4;  // pages 4 and 5 belong to the heroes
+const eng::Color kCurrentZoneTint{0.35f, 0.6f, 1, 1};
+
+bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::Mage, node)); }
+
+eng::Animator* AnimatorOf(eng::GameObject* o) { return o ? o->GetComponent<eng::Animator>() : nullptr; }
+
+// Row r of a page: the text at child 0 of child r of the page's child 0.
+eng::Text* RowText(eng::GameObject* page, int row) {
+  eng::GameObject* rows = page ? page->GetChild(0) : nullptr;
+  eng::GameObject* line = rows ? rows->GetChild(row) : nullptr;
+  eng::GameObject* text = line ? line->GetChild(0) : nullptr;
+  return text ? text->GetComponent<eng::Text>() : nullptr;
+}
+
+}  // namespace
+
+void Mage::Reflect(eng::Reflector<Mage>& r) {
+  r.field("Mage_index", &Mage::Mage_index);
+  r.field("coldown", &Mage::coldown);
+  r.field("posdown", &Mage::posdown);
+  r.field("posup", &Mage::posup);
+  r.field("dame", &Mage::dame);
+  r.field("pos_laze", &Mage::pos_laze);
+  r.method("SlowUpdate", &Mage::SlowUpdate);
+  r.method("SetShootingFalse", &Mage::SetShootingFalse);
+  r.method("EnableUI_Infomation", &Mage::EnableUI_Infomation);
+}
+
+void Mage::Validate(eng::LoadContext& ctx) const {
+  if (Mage_index < 0 || Mage_index > 4) ctx.Fail("Mage_index must be 0 to 4");
+  if (coldown <= 0) ctx.Fail("coldown must be above 0");
+  for (const char* child : {"Witch", "Mage"})
+    if (!gameObject()->FindChild(child)) ctx.Fail(std::string("the tower needs a child '") + child + "'");
+  if (!posup) ctx.Fail("posup must be set: every ball leaves from it");
+  if (Mage_index == kRayLevel && !pos_laze) ctx.Fail("a ray tower needs pos_laze");
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Mage::Start() {
+  ApplyPerks();
+  if (eng::GameObject* info = eng::TheWorld().Find("Canvas_Info")) {
+    _canvas = info->GetComponent<eng::Canvas>();
+    eng::GameObject* page = info->childCount() > kMagePage ? info->GetChild(kMagePage) : nullptr;
+    dametext = RowText(page, 0);
+    Speedtext = RowText(page, 1);
+    rangetext = RowText(page, 2);
+  }
+  next_index = Mage_index + 1;
+  CurrentZone = MakeZone(Mage_index, true);
+  if (eng::TheWorld().TemplateExists("Mage/Zone" + std::to_string(next_index))) NextZone = MakeZone(next_index, false);
+  _anim = gameObject()->GetComponent<eng::Animator>();
+  InvokeRepeating("SlowUpdate", 0, kTick);
+  Witch_Anim = AnimatorOf(gameObject()->FindChild("Witch"));
+  audio::SoundTower::Play(&audio::SoundTower::MageTower);
+  _sprite = gameObject()->GetComponent<eng::SpriteRenderer>();
+  SetSortingOrder();
+}
+
+void Mage::ApplyPerks() {
+  if (Perk(1))
+    if (eng::GameObject* area = gameObject()->FindChild("Mage")) {
+      eng::Vec3 s = area->localScale();
+      area->setLocalScale({s.x + kZoneGrowth, s.y + kZoneGrowth, 0});
+    }
+  for (int node : {2, 4, 5})
+    if (Perk(node)) dame += kDamePerk;
+}
+
+// The displays are copied after the perks and keep their template size.
+eng::GameObject* Mage::MakeZone(int level, bool tintBlue) {
+  eng::Vec3 at = gameObject()->position();
+  eng::GameObject* zone = eng::TheWorld().Instantiate("Mage/Zone" + std::to_string(level), at);
+  if (!zone) return nullptr;
+  zone->SetParent(gameObject());
+  zone->setPosition({at.x, at.y, 1});
+  if (tintBlue)
+    if (auto* ring = zone->GetComponentInChildren<eng::SpriteRenderer>())
+      ring->color = {kCurrentZoneTint.r, kCurrentZoneTint.g, kCurrentZoneTint.b, ring->color.a};
+  zone->SetActive(false);
+  return zone;
+}
+
+// Whatever stands on the tower (the witch, the glow) is drawn just above it.
+void Mage::SetSortingOrder() {
+  int order = battle::EnemyController::SortingOrderFor(gameObject()->position().y, kSortFactor);
+  if (_sprite) _sprite->sortingOrder = order;
+  for (const char* child : {"Witch", "Glow"})
+    if (eng::GameObject* o = gameObject()->FindChild(child))
+      if (auto* s = o->GetComponent<eng::SpriteRenderer>()) s->sortingOrder = order + 1;
+}
+
+// ---------------------------------------------------------------- attacks
+
+void Mage::SlowUpdate() {
+  if (battle::Manager::isFinishing) return;
+  RemoveNull();
+  if (enemies.empty()) return;
+  target = enemies.front();
+  if (!target || isShooting) return;
+  isShooting = true;
+  Invoke("SetShootingFalse", coldown);
+  StartCoroutine(Shoot());
+}
+
+void Mage::SetShootingFalse() { isShooting = false; }
+
+eng::Routine Mage::Shoot() {
+  if (_anim) _anim->SetTrigger("Fire");
+  if (enemies.empty() || !target) co_return;
+  // Level with the tower counts as above, unlike the archer.
+  shootUp = gameObject()->position().y <= target->position().y;
+  if (Witch_Anim) Witch_Anim->SetTrigger(shootUp ? "Up" : "Down");
+  co_await eng::Wait(shootUp ? kCastUp : kCastDown);
+  if (Mage_index == kRayLevel)
+    MakeLaze();
+  else
+    MakeBullet(posup ? posup->position() : gameObject()->position());
+}
+
+void Mage::MakeBullet(eng::Vec3 at) {
+  bool top = Mage_index == 4;
+  if (top) RemoveNull();
+  eng::GameObject* ball = eng::TheWorld().Instantiate(top ? kTopBall : kBall, at);
+  if (!ball) return;
+  auto* shot = ball->GetComponent<projectiles::Ball>();
+  if (enemies.empty()) {
+    eng::Destroy(ball);
+    return;
+  }
+  if (!target && enemies.front()) target = enemies.front();
+  if (!shot) return;
+  shot->target = target;
+  shot->dame = dame;
+}
+
+void Mage::MakeLaze() {
+  audio::SoundTower::Play(&audio::SoundTower::MageLaze);
+  int k = eng::Random::Range(1, 3);
+  eng::Vec3 at = pos_laze ? pos_laze->position() : gameObject()->position();
+  eng::GameObject* ray = eng::TheWorld().Instantiate("Mage/Laze" + std::to_string(k), at);
+  if (!ray) return;
+  RemoveNull();
+  if (enemies.empty()) {
+    eng::Destroy(ray);
+    return;
+  }
+  target = enemies.front();
+  if (auto* light = ray->GetComponent<projectiles::Light>()) {
+    light->Target = target;
+    light->dame = dame;
+  }
+}
+
+// ---------------------------------------------------------------- every frame
+
+void Mage::Update() {
+  if (battle::Manager::isFinishing) return;
+  InfoCloseTest();
+}
+
+// The archer's test pairs the two cases the other way round.
+void Mage::InfoCloseTest() {
+  bool pressed = eng::Input::GetMouseButtonDown(), held = eng::Input::GetMouseButton();
+  if (!pressed && !held) return;
+  eng::Collider2D* hit = eng::TheWorld().physics().OverlapPoint(eng::Input::worldPosition());
+  bool onRoad = hit && pressed && hit->gameObject()->tag == "LimitSpell";
+  if ((!hit && held) || onRoad) HideInfo();
+}
+
+void Mage::HideInfo() {
+  if (!_canvas) return;
+  _canvas->setEnabled(false);
+  eng::GameObject* info = _canvas->gameObject();
+  if (info->childCount() > kMagePage) info->GetChild(kMagePage)->SetActive(false);
+}
+
+// ---------------------------------------------------------------- info panel
+
+std::string Mage::RangeLabel(int mageIndex) {
+  static const char* const kLabels[] = {"Short", "Average", "Long"};
+  return mageIndex >= 0 && mageIndex < 3 ? kLabels[mageIndex] : "Great";
+}
+
+void Mage::EnableUI_Infomation() {
+  if (!_canvas) return;
+  _canvas->setEnabled(true);
+  eng::GameObject* info = _canvas->gameObject();
+  for (int i = 0; i < kTowerPages && i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == kMagePage);
+  if (dametext) dametext->text = std::to_string(dame);
+  if (Speedtext) Speedtext->text = Archer::SpeedLabel(coldown);
+  if (rangetext) rangetext->text = RangeLabel(Mage_index);
+}
+
+// ---------------------------------------------------------------- tower menu
+
+void Mage::ShowCurrentZone(bool turn) {
+  if (CurrentZone) CurrentZone->SetActive(turn);
+}
+
+void Mage::ShowNextZone(bool turn) {
+  if (NextZone) NextZone->SetActive(turn);
+}
+
+void Mage::OpenMenu() {
+  eng::Vec3 at = gameObject()->position();
+  eng::GameObject* menu = eng::TheWorld().Instantiate("Interface/MageInterface" + std::to_string(Mage_index), at);
+  if (!menu) return;
+  menu->SetParent(gameObject());
+  Interface = menu;
+}
+
+// The top levels keep their menu once made and only show or hide it; the
+// lower ones make a fresh one on every opening.
+void Mage::OnMouseDown() {
+  audio::SoundTower::Play(&audio::SoundTower::Click);
+  if (Mage_index > 2) {
+    if (!Interface) {
+      OpenMenu();
+      EnableUI_Infomation();
+      return;
+    }
+    ShowCurrentZone(false);
+    if (!Interface->activeSelf()) {
+      Interface->SetActive(true);
+      EnableUI_Infomation();
+      return;
+    }
+    Interface->SetActive(false);
+    if (eng::GameObject* labels = eng::TheWorld().Find("Canvas_Tower"))
+      if (auto* canvas = labels->GetComponent<eng::Canvas>()) canvas->setEnabled(false);
+    HideInfo();
+    return;
+  }
+  if (!Interface) {
+    OpenMenu();
+    ShowCurrentZone(true);
+    EnableUI_Infomation();
+    return;
+  }
+  ShowCurrentZone(false);
+  eng::Destroy(Interface.get(), kMenuCloseDelay);
+  HideInfo();
+}
+
+}  // namespace towers

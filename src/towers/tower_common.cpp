@@ -1,0 +1,83 @@
+#include "towers/tower_common.h"
+
+namespace towers {
+
+namespace {
+constexpr float kMenuCloseDelay = 0.2f;
+constexpr int kLastRebuiltLevel = 2;
+const eng::Color kCurrentZoneTint{0.35f, 0.6f, 1, 1};
+}  // namespace
+
+eng::Text* InfoRowText(eng::GameObject* page, int row) {
+  eng::GameObject* rows = page ? page->GetChild(0) : nullptr;
+  eng::GameObject* line = rows ? rows->GetChild(row) : nullptr;
+  eng::GameObject* text = line ? line->GetChild(0) : nullptr;
+  return text ? text->GetComponent<eng::Text>() : nullptr;
+}
+
+void ShowInfoPage(eng::Canvas* canvas, int page) {
+  if (!canvas) return;
+  canvas->setEnabled(true);
+  eng::GameObject* info = canvas->gameObject();
+  for (int i = 0; i < kTowerInfoPages && i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == page);
+}
+
+void HideInfoPage(eng::Canvas* canvas, int page) {
+  if (!canvas) return;
+  canvas->setEnabled(false);
+  eng::GameObject* info = canvas->gameObject();
+  if (info->childCount() > page) info->GetChild(page)->SetActive(false);
+}
+
+eng::GameObject* MakeRangeZone(eng::GameObject* tower, const std::string& path, bool tintBlue) {
+  eng::Vec3 at = tower->position();
+  eng::GameObject* zone = eng::TheWorld().Instantiate(path, at);
+  if (!zone) return nullptr;
+  zone->SetParent(tower);
+  zone->setPosition({at.x, at.y, 1});
+  if (tintBlue)
+    if (auto* ring = zone->GetComponentInChildren<eng::SpriteRenderer>())
+      ring->color = {kCurrentZoneTint.r, kCurrentZoneTint.g, kCurrentZoneTint.b, ring->color.a};
+  zone->SetActive(false);
+  return zone;
+}
+
+void OpenTowerMenu(eng::GameObject* tower, const std::string& path, eng::Ref<eng::GameObject>& menu) {
+  eng::GameObject* copy = eng::TheWorld().Instantiate(path, tower->position());
+  if (!copy) return;
+  copy->SetParent(tower);
+  menu = copy;
+}
+
+void ToggleTowerMenu(const MenuTap& tap) {
+  eng::Ref<eng::GameObject>& menu = tap.menu;
+  if (tap.level > kLastRebuiltLevel) {
+    if (!menu) {
+      tap.openMenu();
+      tap.fillInfo();
+      return;
+    }
+    tap.showCurrentZone(false);
+    if (!menu->activeSelf()) {
+      menu->SetActive(true);
+      tap.fillInfo();
+      return;
+    }
+    menu->SetActive(false);
+    if (eng::GameObject* labels = eng::TheWorld().Find("Canvas_Tower"))
+      if (auto* canvas = labels->GetComponent<eng::Canvas>()) canvas->setEnabled(false);
+    tap.hideInfo();
+    return;
+  }
+  if (!menu) {
+    tap.openMenu();
+    tap.showCurrentZone(true);
+    tap.fillInfo();
+    return;
+  }
+  tap.showCurrentZone(false);
+  eng::Destroy(menu.get(), kMenuCloseDelay);
+  tap.hideInfo();
+}
+
+}  // namespace towers
