@@ -9,6 +9,7 @@
 #include "battle/progress.h"
 #include "projectiles/parabol.h"
 #include "test_world.h"
+#include "tower_test_fixture.h"
 #include "towers/archer.h"
 
 using towers::Archer;
@@ -27,45 +28,25 @@ struct Shot {
   float maxLaunch;
 };
 
-class ArcherTower : public ::testing::Test {
+class ArcherTower : public TowerTest {
  protected:
-  ArcherTower() : t(kFixtures) {
-    battle::Manager::isFinishing = false;
-    battle::Manager::money = 0;
-    t.EnsureCamera();
-    field = t->Instantiate("Fx/Field", {});
-  }
-  ~ArcherTower() override { battle::Manager::isFinishing = false; }
+  ArcherTower() : TowerTest(kFixtures) { battle::Manager::money = 0; }
 
-  Archer* Tower(int level, eng::Vec3 at = {}) {
-    eng::GameObject* o = t->Instantiate("Archer/Archer" + std::to_string(level), at);
-    t.Frame();
-    return o->GetComponent<Archer>();
-  }
-  eng::GameObject* Enemy(eng::Vec3 at) {
-    eng::GameObject* o = t->CreateObject("Enemy");
-    o->setPosition(at);
-    return o;
-  }
+  Archer* Tower(int level, eng::Vec3 at = {}) { return PlaceTower<Archer>("Archer/Archer", level, at); }
+
   // Runs `seconds` and records every arrow made meanwhile.
   void Run(float seconds) {
-    double end = t->time().time + seconds - 1e-6;
-    while (t->time().time < end) {
-      t.Frame();
+    RunFor(seconds, [&] {
       for (auto* p : t->FindObjectsOfType<projectiles::Parabol>()) {
         eng::ObjectKey k = p->gameObject()->key();
         if (seen.count({k.index, k.gen})) continue;
         seen[{k.index, k.gen}] = true;
         shots.push_back({p->gameObject()->position(), t->time().time, p->target.get(), p->Dame, p->maxLaunch});
       }
-    }
+    });
   }
-  eng::Canvas* Info() { return t->Find("Canvas_Info")->GetComponent<eng::Canvas>(); }
-  eng::GameObject* Page(int i) { return t->Find("Canvas_Info")->GetChild(i); }
-  std::string Row(int r) { return Page(0)->GetChild(0)->GetChild(r)->GetChild(0)->GetComponent<eng::Text>()->text; }
+  std::string Row(int r) { return PageRow(0, r); }
 
-  TestWorld t;
-  eng::GameObject* field;
   std::vector<Shot> shots;
   std::map<std::pair<uint32_t, uint32_t>, bool> seen;
 };
@@ -224,12 +205,7 @@ TEST_F(ArcherTower, PerksStackOnDamageAndRangeButNotOnTheDisplays) {
     w.Frame();
     auto* a = o->GetComponent<Archer>();
     EXPECT_EQ(a->Dame, c.dame) << c.keys.size() << " keys";
-    eng::Vec3 zone = o->FindChild("Zone")->localScale();
-    EXPECT_FLOAT_EQ(zone.x, 1 + c.grow);
-    EXPECT_FLOAT_EQ(zone.y, 1 + c.grow);
-    EXPECT_EQ(zone.z, c.grow > 0 ? 0 : 1);
-    EXPECT_EQ(a->CurrentZone->localScale(), eng::Vec3(1, 1, 1));
-    EXPECT_EQ(a->NextZone->localScale(), eng::Vec3(1, 1, 1));
+    ExpectZoneGrowth<Archer>(o, c.grow, std::to_string(c.keys.size()) + " keys");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "game/scenario.h"
 #include "projectiles/parabol.h"
 #include "test_world.h"
+#include "tower_test_fixture.h"
 #include "towers/cannon.h"
 
 using testing_world::TestWorld;
@@ -23,41 +24,24 @@ constexpr const char* kFixtures = TD_TEST_FIXTURES "/templates/CannonFx";
 // Fixture towers: level 0 fires every 2 s for 10, level 1 every 0.5 s for 20;
 // the firing clip releases at 0.4 s and reloads at 0.9 s; the muzzle is at
 // (0.5, 1.1) from the tower and the zone's radius is 2.
-class CannonTower : public ::testing::Test {
+class CannonTower : public TowerTest {
  protected:
-  CannonTower() : t(kFixtures) {
-    battle::Manager::isFinishing = false;
-    t.EnsureCamera();
-    t->Instantiate("Fx/Field", {});
-  }
-  ~CannonTower() override { battle::Manager::isFinishing = false; }
+  CannonTower() : TowerTest(kFixtures) {}
 
-  Cannon* Tower(int level, eng::Vec3 at = {}) {
-    eng::GameObject* o = t->Instantiate("Cannon/Cannon" + std::to_string(level), at);
-    t.Frame();
-    return o->GetComponent<Cannon>();
-  }
-  eng::GameObject* Bare(eng::Vec3 at) {
-    eng::GameObject* o = t->CreateObject("Enemy");
-    o->setPosition(at);
-    return o;
-  }
+  Cannon* Tower(int level, eng::Vec3 at = {}) { return PlaceTower<Cannon>("Cannon/Cannon", level, at); }
+  eng::GameObject* Bare(eng::Vec3 at) { return Enemy(at); }
   // Runs `seconds`, collecting every shell made meanwhile.
   void Run(float seconds) {
-    double end = t->time().time + seconds - 1e-6;
-    while (t->time().time < end) {
-      t.Frame();
+    RunFor(seconds, [&] {
       for (auto* p : t->FindObjectsOfType<projectiles::Parabol>()) {
         bool known = false;
         for (auto& s : shells) known = known || s.shell == p->gameObject();
         if (!known) shells.push_back({p->gameObject(), p->gameObject()->position(), t->time().time, p->target.get(),
                                       p->Dame, p->maxLaunch});
       }
-    }
+    });
   }
-  eng::Canvas* Info() { return t->Find("Canvas_Info")->GetComponent<eng::Canvas>(); }
-  eng::GameObject* Page(int i) { return t->Find("Canvas_Info")->GetChild(i); }
-  std::string Row(int r) { return Page(2)->GetChild(0)->GetChild(r)->GetChild(0)->GetComponent<eng::Text>()->text; }
+  std::string Row(int r) { return PageRow(2, r); }
 
   struct Shell {
     eng::Ref<eng::GameObject> shell;
@@ -67,7 +51,6 @@ class CannonTower : public ::testing::Test {
     int dame;
     float maxLaunch;
   };
-  TestWorld t;
   std::vector<Shell> shells;
 };
 
@@ -205,12 +188,7 @@ TEST_F(CannonTower, PerksRaiseDamageAndRangeButLeaveTheDisplays) {
     w.Frame();
     auto* c = o->GetComponent<Cannon>();
     EXPECT_EQ(c->Dame, k.dame) << k.keys.size() << " keys";
-    eng::Vec3 zone = o->FindChild("Zone")->localScale();
-    EXPECT_FLOAT_EQ(zone.x, 1 + k.grow);
-    EXPECT_FLOAT_EQ(zone.y, 1 + k.grow);
-    EXPECT_EQ(zone.z, k.grow > 0 ? 0 : 1);
-    EXPECT_EQ(c->CurrentZone->localScale(), eng::Vec3(1, 1, 1));
-    EXPECT_EQ(c->NextZone->localScale(), eng::Vec3(1, 1, 1));
+    ExpectZoneGrowth<Cannon>(o, k.grow, std::to_string(k.keys.size()) + " keys");
   }
 }
 

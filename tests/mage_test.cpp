@@ -14,6 +14,7 @@
 #include "projectiles/homing.h"
 #include "projectiles/lightning.h"
 #include "test_world.h"
+#include "tower_test_fixture.h"
 #include "towers/mage.h"
 
 using testing_world::TestWorld;
@@ -32,45 +33,27 @@ struct Cast {
   int dame;
 };
 
-class MageTower : public ::testing::Test {
+class MageTower : public TowerTest {
  protected:
-  MageTower() : t(kFixtures) {
-    battle::Manager::isFinishing = false;
-    t.EnsureCamera();
-    t->Instantiate("Fx/Field", {});
-  }
-  ~MageTower() override { battle::Manager::isFinishing = false; }
+  MageTower() : TowerTest(kFixtures) {}
 
-  Mage* Tower(int level, eng::Vec3 at = {}) {
-    eng::GameObject* o = t->Instantiate("Mage/Mage" + std::to_string(level), at);
-    t.Frame();
-    return o->GetComponent<Mage>();
-  }
-  eng::GameObject* Enemy(eng::Vec3 at) {
-    eng::GameObject* o = t->CreateObject("Enemy");
-    o->setPosition(at);
-    return o;
-  }
+  Mage* Tower(int level, eng::Vec3 at = {}) { return PlaceTower<Mage>("Mage/Mage", level, at); }
   // Runs `seconds` and records every ball and ray made meanwhile.
   void Run(float seconds) {
-    double end = t->time().time + seconds - 1e-6;
-    while (t->time().time < end) {
-      t.Frame();
+    RunFor(seconds, [&] {
       for (auto* b : t->FindObjectsOfType<projectiles::Ball>()) Note(b->gameObject(), b->target.get(), b->dame);
       for (auto* l : t->FindObjectsOfType<projectiles::Light>()) Note(l->gameObject(), l->Target.get(), l->dame);
-    }
+    });
   }
   void Note(eng::GameObject* o, eng::GameObject* target, int dame) {
     eng::ObjectKey k = o->key();
     if (!seen.insert({k.index, k.gen}).second) return;
     casts.push_back({o->name, o->position(), t->time().time, target, dame});
   }
-  eng::GameObject* Page(int i) { return t->Find("Canvas_Info")->GetChild(i); }
-  std::string Row(int r) { return Page(3)->GetChild(0)->GetChild(r)->GetChild(0)->GetComponent<eng::Text>()->text; }
-  bool InfoShown() { return t->Find("Canvas_Info")->GetComponent<eng::Canvas>()->enabled(); }
+  std::string Row(int r) { return PageRow(3, r); }
+  bool InfoShown() { return Info()->enabled(); }
   void TapTower(Mage* m) { t.TapWorld(m->gameObject()->position().xy() + eng::Vec2{0, 0.5f}); }
 
-  TestWorld t;
   std::vector<Cast> casts;
   std::set<std::pair<uint32_t, uint32_t>> seen;
 };
