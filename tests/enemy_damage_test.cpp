@@ -7,28 +7,19 @@
 #include "audio/sound_players.h"
 #include "battle/enemy_controller.h"
 #include "battle/manager.h"
+#include "battle_test_fixture.h"
 #include "test_world.h"
 
 using battle::EnemyController;
 using battle::Manager;
 using eng::Vec3;
-using Event = eng::RecordingAudioSink::Event;
 using testing_world::TestWorld;
 
 namespace {
 
-constexpr float kDt = 1.f / 64.f;
-
-class EnemyDamage : public ::testing::Test {
+class EnemyDamage : public BattleTest {
  protected:
-  EnemyDamage() {
-    Manager::_instance = nullptr;
-    Manager::isFinishing = false;
-    audio::Sound_Enemy::state = true;
-    t->Instantiate("Battle/Controller", {});
-    t->Instantiate("Audio/Players", {});
-    t.Frame(kDt);
-  }
+  EnemyDamage() : BattleTest(true) {}
 
   // The fixture walker, set up: 20 health, Armor 3, ResistanMagic 4,
   // bounty 7, at `at` (it has no path to walk).
@@ -40,16 +31,9 @@ class EnemyDamage : public ::testing::Test {
     t.audio().events.clear();
     return e;
   }
-  std::vector<std::string> Sounds() {
-    std::vector<std::string> out;
-    for (auto& e : t.audio().events)
-      if (e.kind == Event::OneShot) out.push_back(e.clip);
-    return out;
-  }
   int Bloods() { return static_cast<int>(t->FindGameObjectsWithTag("Blood").size()); }
   Vec3 Bar(EnemyController* e) { return e->slider->localScale(); }
 
-  TestWorld t;
 };
 
 TEST_F(EnemyDamage, ArmourCutsPhysicalHitsAndResistanceCutsMagicOnes) {

@@ -9,6 +9,7 @@
 #include "battle/manager.h"
 #include "projectiles/parabol.h"
 #include "test_world.h"
+#include "units_test_fixture.h"
 #include "units/soldier.h"
 
 using battle::EnemyController;
@@ -17,20 +18,12 @@ using units::KnightController;
 
 namespace {
 
-constexpr const char* kFixtures = TD_TEST_FIXTURES "/templates/UnitsFx";
 constexpr float kDt = 0.01f;
 
-class EnemyFight : public ::testing::Test {
+class EnemyFight : public UnitsTest {
  protected:
-  EnemyFight() : t(kFixtures) {
-    battle::Manager::isFinishing = false;
-    path = t->CreateObject("Path");
-    t->CreateObject("Goal", path)->setPosition({-30, 0, 0});
-  }
   EnemyController* Enemy(eng::Vec3 at, bool ranged = false) {
-    eng::GameObject* o = t->Instantiate("Enemy/Grunt", at);
-    auto* e = o->GetComponent<EnemyController>();
-    e->Path = path;
+    EnemyController* e = Grunt(at);
     e->isRange = ranged;
     return e;
   }
@@ -41,8 +34,6 @@ class EnemyFight : public ::testing::Test {
     k->allowMove = false;
     return k;
   }
-  TestWorld t;
-  eng::GameObject* path;
 };
 
 TEST_F(EnemyFight, AMeleeEnemyWalksUntilTheFirstBlowThenStrikesBackEverySecond) {

@@ -4,6 +4,7 @@
 
 #include "battle/enemy_controller.h"
 #include "battle/manager.h"
+#include "battle_test_fixture.h"
 #include "test_world.h"
 
 using battle::EnemyController;
@@ -13,24 +14,10 @@ using testing_world::TestWorld;
 
 namespace {
 
-constexpr float kDt = 1.f / 64.f;
-
-class EnemyWalk : public ::testing::Test {
+class EnemyWalk : public BattleTest {
  protected:
-  EnemyWalk() {
-    Manager::_instance = nullptr;
-    Manager::isFinishing = false;
-    t->Instantiate("Battle/Controller", {});
-    t.Frame(kDt);
-  }
-  ~EnemyWalk() override { Manager::isFinishing = false; }
+  EnemyWalk() : BattleTest(false) {}
 
-  eng::GameObject* MakePath(std::vector<Vec3> points) {
-    eng::GameObject* path = t->CreateObject("Path");
-    path->tag = "Path";
-    for (auto p : points) t->CreateObject("Point", path)->setLocalPosition(p);
-    return path;
-  }
   // A walker (speed 1) at `at` on a path, set up; then its destinations
   // are replaced by `dests` when given, to take the random shifts away.
   EnemyController* Walker(Vec3 at, eng::GameObject* path, std::vector<Vec3> dests = {}) {
@@ -47,7 +34,6 @@ class EnemyWalk : public ::testing::Test {
   int Change(EnemyController* e) { return e->_anim->GetInteger("Change"); }
   Vec3 Pos(EnemyController* e) { return e->gameObject()->position(); }
 
-  TestWorld t;
 };
 
 TEST_F(EnemyWalk, EachEnemyShiftsEveryWaypointItsOwnWay) {

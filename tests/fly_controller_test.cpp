@@ -9,36 +9,20 @@
 #include "battle/fly_controller.h"
 #include "battle/manager.h"
 #include "battle/wave_spawner.h"
+#include "battle_test_fixture.h"
 #include "test_world.h"
 
 using battle::FlyController;
 using battle::Manager;
 using eng::Vec3;
-using Event = eng::RecordingAudioSink::Event;
 using testing_world::TestWorld;
 
 namespace {
 
-constexpr float kDt = 1.f / 64.f;
-
-class Fly : public ::testing::Test {
+class Fly : public BattleTest {
  protected:
-  Fly() {
-    Manager::_instance = nullptr;
-    Manager::isFinishing = false;
-    audio::Sound_Enemy::state = true;
-    t->Instantiate("Battle/Controller", {});
-    t->Instantiate("Audio/Players", {});
-    t.Frame(kDt);
-  }
-  ~Fly() override { Manager::isFinishing = false; }
+  Fly() : BattleTest(true) {}
 
-  eng::GameObject* MakePath(std::vector<Vec3> points) {
-    eng::GameObject* path = t->CreateObject("Path");
-    path->tag = "Path";
-    for (auto p : points) t->CreateObject("Point", path)->setLocalPosition(p);
-    return path;
-  }
   // The fixture flier (20 health, Armor 3, ResistanMagic 4, speed 1) at
   // `at`, set up; its destinations replaced by `dests` when given.
   FlyController* Flier(Vec3 at, std::vector<Vec3> dests = {}) {
@@ -52,16 +36,9 @@ class Fly : public ::testing::Test {
     t.audio().events.clear();
     return f;
   }
-  std::vector<std::string> Sounds() {
-    std::vector<std::string> out;
-    for (auto& e : t.audio().events)
-      if (e.kind == Event::OneShot) out.push_back(e.clip);
-    return out;
-  }
   int Change(FlyController* f) { return f->_anim->GetInteger("Change"); }
   Vec3 Pos(FlyController* f) { return f->gameObject()->position(); }
 
-  TestWorld t;
 };
 
 TEST_F(Fly, TheSpawnerHandsAFlierItsPathAndEachWaypointIsShifted) {

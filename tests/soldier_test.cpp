@@ -8,6 +8,7 @@
 #include "battle/manager.h"
 #include "battle/progress.h"
 #include "test_world.h"
+#include "units_test_fixture.h"
 #include "units/soldier.h"
 
 using battle::EnemyController;
@@ -19,17 +20,11 @@ namespace {
 constexpr const char* kFixtures = TD_TEST_FIXTURES "/templates/UnitsFx";
 constexpr float kDt = 0.01f;
 
-class Soldier : public ::testing::Test {
+class Soldier : public UnitsTest {
  protected:
-  Soldier() : t(kFixtures) {
-    battle::Manager::isFinishing = false;
-    path = t->CreateObject("Path");
-    t->CreateObject("Goal", path)->setPosition({-30, 0, 0});
-  }
   // Standing still unless told to walk.
   EnemyController* Enemy(eng::Vec3 at) {
-    auto* e = t->Instantiate("Enemy/Grunt", at)->GetComponent<EnemyController>();
-    e->Path = path;
+    EnemyController* e = Grunt(at);
     e->movespeed = 0;
     return e;
   }
@@ -38,8 +33,6 @@ class Soldier : public ::testing::Test {
     k->positionFlag = at;
     return k;
   }
-  TestWorld t;
-  eng::GameObject* path;
 };
 
 TEST_F(Soldier, ThreeSoldiersSpreadOverTheEnemiesInRange) {
