@@ -7,6 +7,7 @@
 #include "projectiles/homing.h"
 #include "projectiles/lightning.h"
 #include "towers/archer.h"
+#include "towers/tower_common.h"
 
 namespace towers {
 
@@ -15,25 +16,14 @@ namespace {
 constexpr float kTick = 0.2f;
 constexpr float kCastUp = 0.35f;  // from the witch's cast to the shot leaving
 constexpr float kCastDown = 0.4f;
-constexpr float kMenuCloseDelay = 0.2f;
 constexpr float kSortFactor = 15;
 constexpr float kZoneGrowth = 0.1f;
 constexpr int kDamePerk = 5;
 constexpr int kMagePage = 3;
-constexpr int kTowerPages = 4;  // pages 4 and 5 belong to the heroes
-const eng::Color kCurrentZoneTint{0.35f, 0.6f, 1, 1};
 
 bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::Mage, node)); }
 
 eng::Animator* AnimatorOf(eng::GameObject* o) { return o ? o->GetComponent<eng::Animator>() : nullptr; }
-
-// Row r of a page: the text at child 0 of child r of the page's child 0.
-eng::Text* RowText(eng::GameObject* page, int row) {
-  eng::GameObject* rows = page ? page->GetChild(0) : nullptr;
-  eng::GameObject* line = rows ? rows->GetChild(row) : nullptr;
-  eng::GameObject* text = line ? line->GetChild(0) : nullptr;
-  return text ? text->GetComponent<eng::Text>() : nullptr;
-}
 
 }  // namespace
 
@@ -65,13 +55,14 @@ void Mage::Start() {
   if (eng::GameObject* info = eng::TheWorld().Find("Canvas_Info")) {
     _canvas = info->GetComponent<eng::Canvas>();
     eng::GameObject* page = info->childCount() > kMagePage ? info->GetChild(kMagePage) : nullptr;
-    dametext = RowText(page, 0);
-    Speedtext = RowText(page, 1);
-    rangetext = RowText(page, 2);
+    dametext = InfoRowText(page, 0);
+    Speedtext = InfoRowText(page, 1);
+    rangetext = InfoRowText(page, 2);
   }
   next_index = Mage_index + 1;
-  CurrentZone = MakeZone(Mage_index, true);
-  if (eng::TheWorld().TemplateExists("Mage/Zone" + std::to_string(next_index))) NextZone = MakeZone(next_index, false);
+  CurrentZone = MakeRangeZone(gameObject(), "Mage/Zone" + std::to_string(Mage_index), true);
+  std::string next = "Mage/Zone" + std::to_string(next_index);
+  if (eng::TheWorld().TemplateExists(next)) NextZone = MakeRangeZone(gameObject(), next, false);
   _anim = gameObject()->GetComponent<eng::Animator>();
   InvokeRepeating("SlowUpdate", 0, kTick);
   Witch_Anim = AnimatorOf(gameObject()->FindChild("Witch"));
@@ -88,20 +79,6 @@ void Mage::ApplyPerks() {
     }
   for (int node : {2, 4, 5})
     if (Perk(node)) dame += kDamePerk;
-}
-
-// The displays are copied after the perks and keep their template size.
-eng::GameObject* Mage::MakeZone(int level, bool tintBlue) {
-  eng::Vec3 at = gameObject()->position();
-  eng::GameObject* zone = eng::TheWorld().Instantiate("Mage/Zone" + std::to_string(level), at);
-  if (!zone) return nullptr;
-  zone->SetParent(gameObject());
-  zone->setPosition({at.x, at.y, 1});
-  if (tintBlue)
-    if (auto* ring = zone->GetComponentInChildren<eng::SpriteRenderer>())
-      ring->color = {kCurrentZoneTint.r, kCurrentZoneTint.g, kCurrentZoneTint.b, ring->color.a};
-  zone->SetActive(false);
-  return zone;
 }
 
 // Whatever stands on the tower (the witch, the glow) is drawn just above it.
@@ -191,12 +168,7 @@ void Mage::InfoCloseTest() {
   if ((!hit && held) || onRoad) HideInfo();
 }
 
-void Mage::HideInfo() {
-  if (!_canvas) return;
-  _canvas->setEnabled(false);
-  eng::GameObject* info = _canvas->gameObject();
-  if (info->childCount() > kMagePage) info->GetChild(kMagePage)->SetActive(false);
-}
+void Mage::HideInfo() { HideInfoPage(_canvas.get(), kMagePage); }
 
 // ---------------------------------------------------------------- info panel
 
@@ -207,9 +179,7 @@ std::string Mage::RangeLabel(int mageIndex) {
 
 void Mage::EnableUI_Infomation() {
   if (!_canvas) return;
-  _canvas->setEnabled(true);
-  eng::GameObject* info = _canvas->gameObject();
-  for (int i = 0; i < kTowerPages && i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == kMagePage);
+  ShowInfoPage(_canvas.get(), kMagePage);
   if (dametext) dametext->text = std::to_string(dame);
   if (Speedtext) Speedtext->text = Archer::SpeedLabel(coldown);
   if (rangetext) rangetext->text = RangeLabel(Mage_index);
@@ -225,45 +195,12 @@ void Mage::ShowNextZone(bool turn) {
   if (NextZone) NextZone->SetActive(turn);
 }
 
-void Mage::OpenMenu() {
-  eng::Vec3 at = gameObject()->position();
-  eng::GameObject* menu = eng::TheWorld().Instantiate("Interface/MageInterface" + std::to_string(Mage_index), at);
-  if (!menu) return;
-  menu->SetParent(gameObject());
-  Interface = menu;
-}
-
-// The top levels keep their menu once made and only show or hide it; the
-// lower ones make a fresh one on every opening.
 void Mage::OnMouseDown() {
   audio::SoundTower::Play(&audio::SoundTower::Click);
-  if (Mage_index > 2) {
-    if (!Interface) {
-      OpenMenu();
-      EnableUI_Infomation();
-      return;
-    }
-    ShowCurrentZone(false);
-    if (!Interface->activeSelf()) {
-      Interface->SetActive(true);
-      EnableUI_Infomation();
-      return;
-    }
-    Interface->SetActive(false);
-    if (eng::GameObject* labels = eng::TheWorld().Find("Canvas_Tower"))
-      if (auto* canvas = labels->GetComponent<eng::Canvas>()) canvas->setEnabled(false);
-    HideInfo();
-    return;
-  }
-  if (!Interface) {
-    OpenMenu();
-    ShowCurrentZone(true);
-    EnableUI_Infomation();
-    return;
-  }
-  ShowCurrentZone(false);
-  eng::Destroy(Interface.get(), kMenuCloseDelay);
-  HideInfo();
+  std::string menu = "Interface/MageInterface" + std::to_string(Mage_index);
+  ToggleTowerMenu({Mage_index, Interface, [this, menu] { OpenTowerMenu(gameObject(), menu, Interface); },
+                   [this] { EnableUI_Infomation(); }, [this] { HideInfo(); },
+                   [this](bool turn) { ShowCurrentZone(turn); }});
 }
 
 }  // namespace towers

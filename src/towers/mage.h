@@ -59,10 +59,8 @@ class Mage : public TowerEnemies, public UpgradeHouse {
 
  private:
   void ApplyPerks();
-  eng::GameObject* MakeZone(int level, bool tintBlue);
   void InfoCloseTest();
   void HideInfo();
-  void OpenMenu();
   void SetSortingOrder();
 
   eng::Ref<eng::Animator> _anim;

@@ -6,6 +6,7 @@
 #include "audio/sound_players.h"
 #include "battle/enemy_controller.h"
 #include "battle/manager.h"
+#include "towers/tower_common.h"
 
 namespace units {
 
@@ -15,18 +16,9 @@ constexpr float kLateInterval = 0.5f;
 constexpr int kEmptySlotRequest = 10;  // seconds; the barracks' own replacement request
 constexpr float kMenuCloseDelay = 0.1f;
 constexpr int kPage = 1;
-constexpr int kTowerPages = 4;
 constexpr float kPathReach = 100;
 const char* const kMarker = "Flag";
 const eng::Color kZoneTint{0, 0, 1, 1};
-
-// Row r of the page: the text at child 0 of child r of the page's child 0.
-eng::Text* RowText(eng::GameObject* page, int row) {
-  eng::GameObject* rows = page ? page->GetChild(0) : nullptr;
-  eng::GameObject* line = rows ? rows->GetChild(row) : nullptr;
-  eng::GameObject* text = line ? line->GetChild(0) : nullptr;
-  return text ? text->GetComponent<eng::Text>() : nullptr;
-}
 
 std::string Decimal(float v) {
   char buf[32];
@@ -74,10 +66,10 @@ void Barrack::Start() {
     eng::GameObject* rows = page ? page->GetChild(0) : nullptr;
     eng::GameObject* picture = rows ? rows->GetChild(0) : nullptr;
     _Image_solider = picture ? picture->GetComponent<eng::Image>() : nullptr;
-    Heal = RowText(page, 1);
-    Dame = RowText(page, 2);
-    armor = RowText(page, 3);
-    respawn = RowText(page, 4);
+    Heal = towers::InfoRowText(page, 1);
+    Dame = towers::InfoRowText(page, 2);
+    armor = towers::InfoRowText(page, 3);
+    respawn = towers::InfoRowText(page, 4);
     if (_Image_solider && index < static_cast<int>(_sprites_solider.size()))
       _Image_solider->sprite = _sprites_solider[index];
   }
@@ -205,29 +197,19 @@ void Barrack::InfoCloseTest() {
   if (!hit || hit->gameObject()->tag == "LimitSpell") HideInfo();
 }
 
-void Barrack::HideInfo() {
-  if (!_canvas) return;
-  _canvas->setEnabled(false);
-  eng::GameObject* info = _canvas->gameObject();
-  if (info->childCount() > kPage) info->GetChild(kPage)->SetActive(false);
-}
+void Barrack::HideInfo() { towers::HideInfoPage(_canvas.get(), kPage); }
 
 void Barrack::ShowUI_info() {
   if (!_canvas) return;
-  _canvas->setEnabled(true);
-  eng::GameObject* info = _canvas->gameObject();
-  for (int i = 0; i < kTowerPages && i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == kPage);
+  towers::ShowInfoPage(_canvas.get(), kPage);
   RefreshInfo();
 }
 
 // ---------------------------------------------------------------- tower menu
 
 void Barrack::OpenMenu() {
-  eng::Vec3 at = gameObject()->position();
-  BarrackInter = eng::TheWorld().Instantiate("Interface/BarrackInterface" + std::to_string(index), at);
-  if (!BarrackInter) return;
-  BarrackInter->SetParent(gameObject());
-  ShowUI_info();
+  towers::OpenTowerMenu(gameObject(), "Interface/BarrackInterface" + std::to_string(index), BarrackInter);
+  if (BarrackInter) ShowUI_info();
 }
 
 // The lower levels make a fresh menu at every opening; the top levels keep
