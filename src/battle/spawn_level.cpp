@@ -6,23 +6,6 @@
 
 namespace battle {
 
-namespace {
-
-// Instantiate places a copy where it is told, so the level's own placement
-// is read from its template first. False when the template does not exist.
-bool TemplatePose(const std::string& path, eng::Vec3& pos, float& rot) {
-  eng::World& w = eng::TheWorld();
-  if (!w.TemplateExists(path)) return false;
-  eng::GameObject* probe = w.assets().BuildTemplate(w, path);
-  if (!probe) return false;
-  pos = probe->localPosition();
-  rot = probe->localRotation();
-  w.DiscardDetached(probe);
-  return true;
-}
-
-}  // namespace
-
 void SpawnLevel::Reflect(eng::Reflector<SpawnLevel>& r) {
   r.field("_pos_Hero", &SpawnLevel::_pos_Hero);
   r.field("HeroPref", &SpawnLevel::HeroPref);
@@ -33,12 +16,7 @@ void SpawnLevel::Awake() {
 }
 
 void SpawnLevel::Start() {
-  std::string path = "Level/Level" + std::to_string(level);
-  eng::Vec3 pos{};
-  float rot = 0;
-  if (TemplatePose(path, pos, rot)) {
-    if (auto* copy = eng::TheWorld().Instantiate(path, pos)) copy->setLocalRotation(rot);
-  }
+  eng::TheWorld().InstantiateInPlace("Level/Level" + std::to_string(level));
   StartCoroutine(ChooseHero(0));
 }
 

@@ -270,17 +270,29 @@ void World::OnBehaviourEnabled(Behaviour* b, bool on) {
 }
 
 GameObject* World::Instantiate(std::string_view path, Vec3 position) {
-  if (!Assets::IsSafePath(path)) {
-    std::fprintf(stderr, "Instantiate: refused template path '%.*s'\n", int(path.size()), path.data());
-    return nullptr;
-  }
-  GameObject* root = assets_.BuildTemplate(*this, path);
+  GameObject* root = BuildForScene(path);
   if (!root) return nullptr;
   root->localPos_ = position;
   root->localRot_ = 0;
   roots_.push_back(root);
   AdoptTree(root);
   return root;
+}
+
+GameObject* World::InstantiateInPlace(std::string_view path) {
+  GameObject* root = BuildForScene(path);
+  if (!root) return nullptr;
+  roots_.push_back(root);
+  AdoptTree(root);
+  return root;
+}
+
+GameObject* World::BuildForScene(std::string_view path) {
+  if (!Assets::IsSafePath(path)) {
+    std::fprintf(stderr, "Instantiate: refused template path '%.*s'\n", int(path.size()), path.data());
+    return nullptr;
+  }
+  return assets_.BuildTemplate(*this, path);
 }
 
 bool World::TemplateExists(std::string_view path) { return Assets::IsSafePath(path) && assets_.TemplateExists(path); }

@@ -66,6 +66,8 @@ class World {
   // TemplateExists where the game must check); bad data throws LoadError.
   GameObject* Instantiate(std::string_view templatePath, Vec3 position);
   GameObject* Instantiate(const TemplateRef& t, Vec3 position) { return Instantiate(t.path, position); }
+  // The same, keeping the position and rotation the template gives its root.
+  GameObject* InstantiateInPlace(std::string_view templatePath);
   bool TemplateExists(std::string_view templatePath);
   // At the end of the frame (children go too), or after `delay` game seconds.
   // Safe to call twice.
@@ -171,6 +173,7 @@ class World {
   void FlushDestroys();
   void ProcessSceneLoads();
   void DoLoadScene(int index);
+  GameObject* BuildForScene(std::string_view templatePath);
   void DestroyNow(GameObject* obj);
   void FreeTree(GameObject* obj);
   void AwakeTree(GameObject* obj);
