@@ -42,12 +42,6 @@ void Music::Start() {
   PlayonMenu();
 }
 
-// Handles outlive a World; clearing here keeps a stale instance from
-// reading as alive in the next one.
-void Music::OnDestroy() {
-  if (_instance == this) _instance = {};
-}
-
 void Music::PlayonMenu() {
   if (auto* s = _audio.get()) {
     s->clip = music_menu;
@@ -114,10 +108,6 @@ void SoundTower::Start() {
   eng::TheWorld().DontDestroyOnLoad(gameObject());
   _audio = OwnSource(gameObject(), false);
   if (!state) Mute(_audio, true);
-}
-
-void SoundTower::OnDestroy() {
-  if (_instance == this) _instance = {};
 }
 
 void SoundTower::Validate(eng::LoadContext& ctx) const {
@@ -191,10 +181,6 @@ void Sound_Enemy::Start() {
   _audio = OwnSource(gameObject(), false);
   if (!state) Mute(_audio, true);
   eng::TheWorld().DontDestroyOnLoad(gameObject());
-}
-
-void Sound_Enemy::OnDestroy() {
-  if (_instance == this) _instance = {};
 }
 
 void Sound_Enemy::OneShot(const eng::ClipRef& clip) { OneShotOn(_audio, clip); }

@@ -21,7 +21,6 @@ class Music : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void PlayonMenu();
   void PlayonGamePlay();
   void SetMusic(bool on);
@@ -54,7 +53,6 @@ class SoundTower : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void Validate(eng::LoadContext& ctx) const override;
 
   void MageTower();
@@ -102,7 +100,6 @@ class Sound_Enemy : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void Hurt();
   void Die();
   void SpawnSound();

@@ -57,11 +57,6 @@ void Manager::Start() {
   if (lifeText) lifeText->text = std::to_string(life);
 }
 
-// A handle from an earlier world could otherwise read as alive in the next.
-void Manager::OnDestroy() {
-  if (_instance.get() == this) _instance = nullptr;
-}
-
 void Manager::Show(const eng::Ref<eng::GameObject>& o, bool on) {
   if (o) o->SetActive(on);
 }

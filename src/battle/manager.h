@@ -43,7 +43,6 @@ class Manager : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
 
   // Build spots and the tower-building flow.
   void ShowInterface(eng::GameObject* node);

@@ -20,12 +20,6 @@ void SpawnLevel::Start() {
   StartCoroutine(ChooseHero(0));
 }
 
-// Handles outlive a World; clearing here keeps a stale instance from
-// reading as alive in the next one.
-void SpawnLevel::OnDestroy() {
-  if (_instace == this) _instace = {};
-}
-
 void SpawnLevel::InstanceHero(int time) { StartCoroutine(ChooseHero(time)); }
 
 eng::Routine SpawnLevel::ChooseHero(int time) {

@@ -19,7 +19,6 @@ class SpawnLevel : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
-  void OnDestroy() override;
   void InstanceHero(int time);
   eng::Routine ChooseHero(int time);
   void SpawnHero(int number);

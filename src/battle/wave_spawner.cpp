@@ -66,10 +66,6 @@ void WaveSpawnManager::Awake() {
   TotalEnemy.clear();
 }
 
-void WaveSpawnManager::OnDestroy() {
-  if (_instance.get() == this) _instance = nullptr;
-}
-
 void WaveSpawnManager::Start() {
   if (auto* o = eng::TheWorld().Find("WaveText")) _waveText = o->GetComponent<eng::Text>();
   Manager::isFinishing = false;

@@ -57,7 +57,6 @@ class WaveSpawnManager : public eng::Behaviour {
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnDestroy() override;
   void Validate(eng::LoadContext& ctx) const override;
 
   void SpawnNow();
