@@ -100,19 +100,22 @@ TEST_F(EnemyWalk, LandsOnADestinationThenStandsStillForAFrameAsItIsDropped) {
   EXPECT_EQ(e->PointToMove, Vec3(5, 5, 0));
 }
 
-TEST_F(EnemyWalk, TheGoalCostsALifeAndRemovesTheEnemyWithoutBounty) {
+TEST_F(EnemyWalk, TheGoalCostsItsLivesAndRemovesTheEnemyWithoutBounty) {
   eng::GameObject* path = MakePath({{0, 0, 0}});
-  // The goal is nearer than the other waypoint, so the enemy skips that one.
-  EnemyController* e = Walker({0, 0, 0}, path, {{3, 0, 0}, {0.5f, 0, 0}});
-  eng::Ref<eng::GameObject> ref(e->gameObject());
-  int money = Manager::money;
-  t.Seconds(0.48f, kDt);
-  EXPECT_TRUE(ref);
-  EXPECT_EQ(Manager::life, 20);
-  t.Seconds(0.05f, kDt);
-  EXPECT_FALSE(ref);
-  EXPECT_EQ(Manager::life, 19);
-  EXPECT_EQ(Manager::money, money);
+  for (int cost : {1, 3}) {
+    // The goal is nearer than the other waypoint, so the enemy skips that one.
+    EnemyController* e = Walker({0, 0, 0}, path, {{3, 0, 0}, {0.5f, 0, 0}});
+    e->lifeCost = cost;
+    eng::Ref<eng::GameObject> ref(e->gameObject());
+    int money = Manager::money, life = Manager::life;
+    t.Seconds(0.48f, kDt);
+    EXPECT_TRUE(ref);
+    EXPECT_EQ(Manager::life, life);
+    t.Seconds(0.05f, kDt);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(Manager::life, life - cost);
+    EXPECT_EQ(Manager::money, money);
+  }
 }
 
 TEST_F(EnemyWalk, WalksUpOrDownOnlyOutsideTheLastFifthOfAUnit) {

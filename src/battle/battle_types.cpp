@@ -3,6 +3,7 @@
 #include "battle/enemy_controller.h"
 #include "battle/fly_controller.h"
 #include "battle/manager.h"
+#include "battle/teleport.h"
 #include "battle/wave_spawner.h"
 
 namespace battle {
@@ -15,6 +16,7 @@ void RegisterBattleTypes() {
   r.add<Wingame>();
   r.add<EnemyController>();
   r.add<FlyController>();
+  r.add<TelePortEnemy>();
 }
 
 }  // namespace battle

@@ -67,6 +67,12 @@ void RequireMaxHeal(float maxHeal, eng::LoadContext& ctx) {
   ctx.Fail("maxHeal must be above 0");
 }
 
+void RequireLifeCost(int lifeCost, eng::LoadContext& ctx) {
+  if (lifeCost >= 1) return;
+  eng::FieldScope f(ctx, "lifeCost");
+  ctx.Fail("lifeCost must be at least 1");
+}
+
 bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, bool flat, eng::Vec3& point) {
   float best = kDestinationReach;
   bool found = false;
@@ -102,9 +108,10 @@ void FaceToward(eng::GameObject* unit, eng::Vec3 point) {
   }
 }
 
-bool ArriveAtGoal(eng::GameObject* unit, const std::vector<eng::Vec3>& destinations, eng::Vec3 pos) {
+bool ArriveAtGoal(eng::GameObject* unit, const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, int lives) {
   if (destinations.empty() || !eng::SamePosition(pos, destinations.back())) return false;
-  if (auto* m = Manager::_instance.get()) m->TakeHeart();
+  if (auto* m = Manager::_instance.get())
+    for (int i = 0; i < lives; ++i) m->TakeHeart();
   eng::Destroy(unit);
   return true;
 }
@@ -122,12 +129,16 @@ void EnemyController::Reflect(eng::Reflector<EnemyController>& r) {
   r.field("bloodEffect", &EnemyController::bloodEffect);
   r.field("blood_pos", &EnemyController::blood_pos);
   r.field("coin", &EnemyController::coin);
+  r.field("lifeCost", &EnemyController::lifeCost);
   r.method("FindKnight", &EnemyController::FindKnight);
   r.method("GiveDame", &EnemyController::GiveDame);
   r.method("SetAttackingFalse", &EnemyController::SetAttackingFalse);
 }
 
-void EnemyController::Validate(eng::LoadContext& ctx) const { RequireMaxHeal(maxHeal, ctx); }
+void EnemyController::Validate(eng::LoadContext& ctx) const {
+  RequireMaxHeal(maxHeal, ctx);
+  RequireLifeCost(lifeCost, ctx);
+}
 
 void EnemyController::Start() {
   eng::GameObject* self = gameObject();
@@ -183,7 +194,7 @@ void EnemyController::MoveToPath() {
   eng::Vec2 next = dist <= step ? PointToMove.xy() : pos.xy() + gap * (step / dist);
   eng::Vec3 moved(next.x, next.y, 0);
   self->setPosition(moved);
-  if (ArriveAtGoal(self, Paths_Pos, moved)) return;
+  if (ArriveAtGoal(self, Paths_Pos, moved, lifeCost)) return;
   if (_anim) _anim->SetInteger("Change", WalkChange(moved, PointToMove));
 }
 

@@ -22,6 +22,8 @@ void ShiftedDestinations(eng::GameObject* path, std::vector<eng::Ref<eng::GameOb
 eng::SpriteRenderer* OwnSprite(eng::GameObject* unit);
 // The health bar divides by maxHeal, so data must keep it above 0.
 void RequireMaxHeal(float maxHeal, eng::LoadContext& ctx);
+// Every attacker that gets through costs at least one life.
+void RequireLifeCost(int lifeCost, eng::LoadContext& ctx);
 // The nearest destination within reach becomes `point` (a later one wins a
 // tie); `flat` measures on x and y only. Returns false if none is in reach.
 bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, bool flat, eng::Vec3& point);
@@ -29,14 +31,14 @@ bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos
 bool RemoveReached(std::vector<eng::Vec3>& destinations, eng::Vec3 point);
 // Faces the unit toward a point, flipping its health bar holder with it.
 void FaceToward(eng::GameObject* unit, eng::Vec3 point);
-// At the goal (the last destination): costs a life and removes the unit.
-bool ArriveAtGoal(eng::GameObject* unit, const std::vector<eng::Vec3>& destinations, eng::Vec3 pos);
+// At the goal (the last destination): costs `lives` lives and removes the unit.
+bool ArriveAtGoal(eng::GameObject* unit, const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, int lives);
 
 class EnemyController : public eng::Behaviour {
   ENG_COMPONENT(EnemyController)
   // Template values: maxHeal, Dame, movespeed (units/s), Armor,
   // ResistanMagic, searchvalue (0.1), isRange, radius, bloodEffect,
-  // blood_pos, coin. Path is normally set by the wave spawner.
+  // blood_pos, coin, lifeCost (lives taken at the goal, 1). Path is normally set by the wave spawner.
   // Children: "HealBar" holding "slider"; the sprite is on the enemy or its
   // first child.
   static void Reflect(eng::Reflector<EnemyController>& r);
@@ -63,6 +65,7 @@ class EnemyController : public eng::Behaviour {
   eng::TemplateRef bloodEffect;
   eng::Ref<eng::GameObject> blood_pos;
   int coin = 0;
+  int lifeCost = 1;
   eng::Ref<eng::SpriteRenderer> _sprite;
 
   void Start() override;

@@ -23,9 +23,13 @@ void FlyController::Reflect(eng::Reflector<FlyController>& r) {
   r.field("Armor", &FlyController::Armor);
   r.field("ResistanMagic", &FlyController::ResistanMagic);
   r.field("Path", &FlyController::Path);
+  r.field("lifeCost", &FlyController::lifeCost);
 }
 
-void FlyController::Validate(eng::LoadContext& ctx) const { RequireMaxHeal(maxHeal, ctx); }
+void FlyController::Validate(eng::LoadContext& ctx) const {
+  RequireMaxHeal(maxHeal, ctx);
+  RequireLifeCost(lifeCost, ctx);
+}
 
 void FlyController::Start() {
   eng::GameObject* self = gameObject();
@@ -69,7 +73,7 @@ void FlyController::MoveToPath() {
   float dist = gap.magnitude();
   eng::Vec3 moved = dist <= step ? PointToMove : pos + gap * (step / dist);
   self->setPosition(moved);
-  if (ArriveAtGoal(self, Paths_Pos, moved)) return;
+  if (ArriveAtGoal(self, Paths_Pos, moved, lifeCost)) return;
   if (_anim) _anim->SetInteger("Change", FlyChange(moved, PointToMove));
 }
 

@@ -11,7 +11,8 @@ namespace battle {
 
 class FlyController : public eng::Behaviour {
   ENG_COMPONENT(FlyController)
-  // Template values: maxHeal, movespeed (units/s), Armor, ResistanMagic.
+  // Template values: maxHeal, movespeed (units/s), Armor, ResistanMagic,
+  // lifeCost (lives taken at the goal, 1).
   // Path is normally set by the wave spawner.
   // Children: "HealBar" holding "slider"; the sprite is on the flier or its
   // first child.
@@ -29,6 +30,7 @@ class FlyController : public eng::Behaviour {
   std::vector<eng::Ref<eng::GameObject>> Paths;
   std::vector<eng::Vec3> Paths_Pos;  // destinations not yet reached
   eng::Vec3 PointToMove;
+  int lifeCost = 1;
   eng::Ref<eng::SpriteRenderer> _sprite;
 
   void Start() override;
