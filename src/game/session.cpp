@@ -53,8 +53,12 @@ bool Session::Start(std::string* error) {
   world_ = std::make_unique<eng::World>(*assets_, backend_.audio(), *store_);
   ApplyLaunchOptions(opts_);
   try {
-    // The sound players live for the whole run, outside every scene.
-    if (world_->TemplateExists(kSoundPlayers)) world_->Instantiate(kSoundPlayers, {});
+    // The sound players live for the whole run, outside every scene. Their
+    // own set-up marks them to survive, but only on the first frame, after
+    // the scene below has loaded: so they survive from birth. Created first,
+    // they also start first, and the scene's music cue comes after.
+    if (world_->TemplateExists(kSoundPlayers))
+      if (eng::GameObject* players = world_->Instantiate(kSoundPlayers, {})) world_->DontDestroyOnLoad(players);
     world_->LoadSceneNow(StartScene(*assets_, opts_));
   } catch (const eng::LoadError& e) {
     if (error) *error = e.what();
