@@ -36,6 +36,7 @@ TEST(Scenario, MalformedLinesStopWithTheirLineNumber) {
       {"scene 0\nrun-until victory 10\n", "line 2: run-until takes won, lost or ended"},
       {"level 0\n", "line 1: levels count from 1"},
       {"store /no/such/file.db\n", "line 1: no store file"},
+      {"scene 0\ntap-button Play 3\n", "line 2: tap-button takes a handler and an optional #K"},
   };
   for (auto& c : cases) {
     auto r = RunScenario(c.script, "bad.txt");
@@ -50,4 +51,20 @@ TEST(Scenario, TapOnWithoutMatchIsCountedAndKeysAreReported) {
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_NE(r.json.find("\"skipped\":2"), std::string::npos) << r.json;
   EXPECT_NE(r.json.find("\"keys\":{\"Lock\":3}"), std::string::npos) << r.json;
+}
+
+TEST(Scenario, TapButtonPressesTheButtonWithThatHandler) {
+  auto r = RunScenario("level 1\nwait 0.5\ntap-button PauseGame\nwait 1\ntap-button Nope\ntap-button PauseGame #1\n", "t");
+  ASSERT_TRUE(r.ok) << r.error;
+  // Paused: the clock stopped where the tap landed.
+  auto time = r.json.find("\"time\":");
+  ASSERT_NE(time, std::string::npos);
+  EXPECT_LT(std::stod(r.json.substr(time + 7)), 0.6) << r.json;
+  EXPECT_NE(r.json.find("\"skipped\":2"), std::string::npos) << r.json;
+  EXPECT_NE(r.json.find("\"scene\":2,\"level\":1,"), std::string::npos) << r.json;
+  EXPECT_NE(r.json.find("\"kills\":0,"), std::string::npos) << r.json;
+  EXPECT_NE(r.json.find("\"units\":{}"), std::string::npos) << r.json;
+  auto title = RunScenario("scene 0\nwait 0.1\n", "t");
+  ASSERT_TRUE(title.ok) << title.error;
+  EXPECT_NE(title.json.find("\"scene\":0,\"level\":1,"), std::string::npos) << title.json;
 }

@@ -303,6 +303,7 @@ void EnemyController::Die() {
   audio::Sound_Enemy::Play(&audio::Sound_Enemy::Die);
   if (_anim) _anim->SetInteger("Change", kDying);
   isDead = true;
+  ++Manager::kills;
   if (!bloodEffect.empty() && blood_pos) eng::TheWorld().Instantiate(bloodEffect, blood_pos->position());
   Manager::money += coin;
   if (auto* m = Manager::_instance.get()) m->setcoin();

@@ -100,6 +100,7 @@ void FlyController::Die() {
   audio::Sound_Enemy::Play(&audio::Sound_Enemy::Die);
   if (_anim) _anim->SetInteger("Change", kDying);
   isDead = true;
+  ++Manager::kills;
   eng::Destroy(gameObject(), kDeathLinger);
 }
 

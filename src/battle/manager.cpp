@@ -53,6 +53,7 @@ void Manager::Awake() {
 void Manager::Start() {
   money = initCoin;
   life = kStartLives;
+  kills = 0;
   setcoin();
   if (lifeText) lifeText->text = std::to_string(life);
 }

@@ -40,6 +40,8 @@ class Manager : public eng::Behaviour {
   eng::Ref<eng::GameObject> DeniedClick;
   // Outlives the scene: cleared by the wave spawner when a battle starts.
   static inline bool isFinishing = false;
+  // Enemies killed this battle (ground and flying), for reports.
+  static inline int kills = 0;
 
   void Awake() override;
   void Start() override;

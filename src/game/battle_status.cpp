@@ -3,7 +3,9 @@
 #include <string_view>
 
 #include "battle/manager.h"
+#include "battle/spawn_level.h"
 #include "battle/wave_spawner.h"
+#include "units/soldier.h"
 
 namespace game {
 
@@ -32,6 +34,19 @@ const char* TowerKindOf(const eng::GameObject* o) {
 
 bool Standing(const eng::GameObject* o) { return o->activeInHierarchy() && !o->destroyPending(); }
 
+// Allied units by behaviour, and whether one still fights.
+template <class T>
+bool HasHealth(const eng::Component* c) {
+  return static_cast<const T*>(c)->currentHeal > 0;
+}
+struct UnitKind {
+  std::string_view type;
+  bool (*alive)(const eng::Component*);
+};
+constexpr UnitKind kUnitKinds[] = {
+    {"KnightController", HasHealth<units::KnightController>},
+};
+
 }  // namespace
 
 BattleStatus ReadBattleStatus(eng::World& world) {
@@ -39,6 +54,7 @@ BattleStatus ReadBattleStatus(eng::World& world) {
   if (battle::Manager* m = battle::Manager::_instance.get()) {
     st.money = battle::Manager::money;
     st.life = battle::Manager::life;
+    st.kills = battle::Manager::kills;
     if (battle::Manager::life <= 0)
       st.outcome = "lost";
     else if (m->panel_win && m->panel_win->activeSelf())
@@ -54,6 +70,14 @@ BattleStatus ReadBattleStatus(eng::World& world) {
   for (auto* root : world.roots())
     if (Standing(root))
       if (const char* kind = TowerKindOf(root)) ++st.towers[kind];
+  world.ForEachActive([&](eng::GameObject* o) {
+    if (o->destroyPending()) return;
+    for (auto& c : o->components())
+      for (auto& k : kUnitKinds)
+        if (c->type().name == k.type && c->isActiveAndEnabled() && k.alive(c.get())) ++st.units[std::string(k.type)];
+  });
+  st.scene = world.activeScene();
+  st.level = battle::SpawnLevel::level;
   return st;
 }
 

@@ -14,7 +14,11 @@ struct BattleStatus {
   int wave = 0;
   int maxWave = 0;
   int enemies = 0;                  // alive on the field
+  int kills = 0;                    // enemies killed this battle
+  int scene = -1;                   // build index of the active scene
+  int level = 0;                    // the chosen level
   std::map<std::string, int> towers;  // standing towers by kind
+  std::map<std::string, int> units;   // live allied units by behaviour
 };
 
 BattleStatus ReadBattleStatus(eng::World& world);

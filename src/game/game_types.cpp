@@ -48,7 +48,8 @@ void RegisterGameTypes() {
 }
 
 void ApplyLaunchOptions(const SessionOptions& opts) {
-  if (opts.level > 0) battle::SpawnLevel::level = opts.level;
+  // A new game starts from level 1 unless told otherwise, as the program does.
+  battle::SpawnLevel::level = opts.level > 0 ? opts.level : 1;
 }
 
 }  // namespace game

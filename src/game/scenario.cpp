@@ -67,6 +67,14 @@ std::string Escape(const std::string& s) {
   return out;
 }
 
+// {"name":count,...}
+template <class Map>
+std::string Counts(const Map& m) {
+  std::string out = "{";
+  for (auto& [k, v] : m) out += (out.size() > 1 ? ",\"" : "\"") + Escape(k) + "\":" + std::to_string(v);
+  return out + "}";
+}
+
 class Runner {
  public:
   explicit Runner(std::string assetsDir) { opts_.assetsDir = std::move(assetsDir); opts_.memoryStore = true; }
@@ -138,6 +146,9 @@ class Runner {
     } else if (cmd == "tap-on") {
       Arity(w, 1, 3);
       TapOn(w);
+    } else if (cmd == "tap-button") {
+      Arity(w, 1, 2);
+      TapButton(w);
     } else if (cmd == "run-until") {
       Arity(w, 2, 2);
       const std::string& what = w[1];
@@ -155,20 +166,10 @@ class Runner {
     std::ostringstream o;
     o << std::fixed << std::setprecision(2);
     o << "{\"outcome\":\"" << st.outcome << "\",\"time\":" << world.time().time << ",\"frames\":" << world.time().frameCount
-      << ",\"money\":" << st.money << ",\"life\":" << st.life << ",\"wave\":" << st.wave << ",\"maxWave\":" << st.maxWave
-      << ",\"enemies\":" << st.enemies << ",\"towers\":{";
-    bool first = true;
-    for (auto& [k, v] : st.towers) {
-      o << (first ? "" : ",") << "\"" << Escape(k) << "\":" << v;
-      first = false;
-    }
-    o << "},\"skipped\":" << skipped_ << ",\"keys\":{";
-    first = true;
-    for (auto& [k, v] : session_->store().All()) {
-      o << (first ? "" : ",") << "\"" << Escape(k) << "\":" << v;
-      first = false;
-    }
-    o << "},\"hash\":\"" << std::hex << world.StateHash() << std::dec << "\"}";
+      << ",\"scene\":" << st.scene << ",\"level\":" << st.level << ",\"money\":" << st.money << ",\"life\":" << st.life
+      << ",\"wave\":" << st.wave << ",\"maxWave\":" << st.maxWave << ",\"enemies\":" << st.enemies
+      << ",\"kills\":" << st.kills << ",\"towers\":" << Counts(st.towers) << ",\"units\":" << Counts(st.units)
+      << ",\"skipped\":" << skipped_ << ",\"keys\":" << Counts(session_->store().All()) << ",\"hash\":\"" << std::hex << world.StateHash() << std::dec << "\"}";
     return o.str();
   }
   const std::string& outcome() const { return outcome_; }
@@ -257,6 +258,27 @@ class Runner {
           if (seen++ == index) found = o;
           return;
         }
+    });
+    if (!found) {
+      ++skipped_;
+      return;
+    }
+    Pointer("tap", ViewOfObject(found));
+  }
+
+  // The K-th active, enabled button (in scene order) with that handler.
+  void TapButton(const std::vector<std::string>& w) {
+    long index = 0;
+    if (w.size() > 2) {
+      if (w[2][0] != '#') throw ScriptError("tap-button takes a handler and an optional #K");
+      index = Integer(w[2].substr(1), "the index");
+    }
+    eng::GameObject* found = nullptr;
+    long seen = 0;
+    session_->world().ForEachActive([&](eng::GameObject* o) {
+      if (found) return;
+      auto* b = o->GetComponent<eng::Button>();
+      if (b && b->handler == w[1] && b->isActiveAndEnabled() && b->interactable && seen++ == index) found = o;
     });
     if (!found) {
       ++skipped_;

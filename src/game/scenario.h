@@ -4,7 +4,7 @@
 //   seed 7 | store fresh | store FILE | set-key KEY VALUE
 //   level N | scene N
 //   wait SECONDS
-//   tap X Y | tap-on BEHAVIOUR [OBJECT-NAME] [#K]
+//   tap X Y | tap-on BEHAVIOUR [OBJECT-NAME] [#K] | tap-button HANDLER [#K]
 //   press X Y | drag X Y | release X Y
 //   run-until won|lost|ended LIMIT-SECONDS
 //
