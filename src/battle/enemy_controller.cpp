@@ -6,6 +6,7 @@
 #include "audio/sound_players.h"
 #include "battle/manager.h"
 #include "projectiles/parabol.h"
+#include "units/golem.h"
 #include "units/soldier.h"
 
 namespace battle {
@@ -236,10 +237,17 @@ void EnemyController::AttackKnight() {
 void EnemyController::GiveDame() {
   eng::GameObject* unit = _KnightToFight.get();
   if (!unit) return;
-  auto* knight = unit->GetComponent<units::KnightController>();
-  if (!knight) return;
-  knight->TakeDame(Dame);
-  if (knight->currentHeal <= 0) {
+  float healthLeft;
+  if (auto* knight = unit->GetComponent<units::KnightController>()) {
+    knight->TakeDame(Dame);
+    healthLeft = knight->currentHeal;
+  } else if (auto* golem = unit->GetComponent<units::Golem>()) {
+    golem->TakeDame(Dame);
+    healthLeft = golem->currentHeal;
+  } else {
+    return;
+  }
+  if (healthLeft <= 0) {
     _KnightToFight = nullptr;
     StartAttack = false;
   }

@@ -3,6 +3,7 @@
 #include "battle/enemy_controller.h"
 #include "battle/fly_controller.h"
 #include "projectiles/parabol.h"
+#include "units/golem.h"
 #include "units/soldier.h"
 
 namespace projectiles {
@@ -54,10 +55,15 @@ void Arrow_Dame::Hit(eng::GameObject* unit) {
     remove(enemy->currentHeal);
     return;
   }
-  // Allied units take the whole arrow at once; golems and the hero join
-  // here once they exist.
+  // Allied units take the whole arrow at once; the hero joins here once it
+  // exists.
   if (auto* knight = unit->GetComponent<units::KnightController>()) {
     knight->TakeDame(dame);
+    eng::Destroy(arrow);
+    return;
+  }
+  if (auto* golem = unit->GetComponent<units::Golem>()) {
+    golem->TakeDame(dame);
     eng::Destroy(arrow);
     return;
   }

@@ -7,6 +7,7 @@
 #include "battle/enemy_controller.h"
 #include "battle/manager.h"
 #include "towers/tower_common.h"
+#include "units/golem.h"
 
 namespace units {
 
@@ -275,7 +276,10 @@ void ZoneClick::Start() {
   if (auto* s = gameObject()->GetComponent<eng::SpriteRenderer>()) s->color = kZoneTint;
   Point = gameObject()->childCount() > 0 ? gameObject()->GetChild(0) : nullptr;
   eng::GameObject* owner = gameObject()->parent();
-  if (auto* b = owner ? owner->GetComponent<Barrack>() : nullptr) flag = b->Flag;
+  if (auto* b = owner ? owner->GetComponent<Barrack>() : nullptr)
+    flag = b->Flag;
+  else if (auto* m = owner ? owner->GetComponent<Mage_Golem>() : nullptr)
+    flag = m->Flag;
 }
 
 void ZoneClick::OnMouseDown() {

@@ -93,7 +93,8 @@ class Flag : public eng::Behaviour {
   eng::Ref<eng::GameObject> Zone;
 };
 
-// On the zone: a click inside moves the rally point there and calls the
+// On the zone (of a barracks or a golem-summoning mage tower): a click
+// inside moves the rally point there and calls the
 // fighting soldiers back.
 class ZoneClick : public eng::Behaviour {
   ENG_COMPONENT(ZoneClick)

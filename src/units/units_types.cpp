@@ -1,6 +1,7 @@
 #include "units/units_types.h"
 
 #include "units/barracks.h"
+#include "units/golem.h"
 #include "units/soldier.h"
 
 namespace units {
@@ -12,6 +13,8 @@ void RegisterUnitTypes() {
   r.add<FlagPos>();
   r.add<Flag>();
   r.add<ZoneClick>();
+  r.add<Golem>();
+  r.add<Mage_Golem>();
 }
 
 }  // namespace units

@@ -1,6 +1,6 @@
 #pragma once
 
 namespace units {
-// Makes the soldier and barracks behaviours known to the data loader.
+// Makes the soldier, barracks and golem behaviours known to the data loader.
 void RegisterUnitTypes();
 }  // namespace units
