@@ -63,7 +63,8 @@ TEST(Scenario, TapButtonPressesTheButtonWithThatHandler) {
   EXPECT_NE(r.json.find("\"skipped\":2"), std::string::npos) << r.json;
   EXPECT_NE(r.json.find("\"scene\":2,\"level\":1,"), std::string::npos) << r.json;
   EXPECT_NE(r.json.find("\"kills\":0,"), std::string::npos) << r.json;
-  EXPECT_NE(r.json.find("\"units\":{}"), std::string::npos) << r.json;
+  // No soldiers yet; only level 1's post-keeper.
+  EXPECT_NE(r.json.find("\"units\":{\"Golem\":1}"), std::string::npos) << r.json;
   auto title = RunScenario("scene 0\nwait 0.1\n", "t");
   ASSERT_TRUE(title.ok) << title.error;
   EXPECT_NE(title.json.find("\"scene\":0,\"level\":1,"), std::string::npos) << title.json;

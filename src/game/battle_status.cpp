@@ -5,6 +5,7 @@
 #include "battle/manager.h"
 #include "battle/spawn_level.h"
 #include "battle/wave_spawner.h"
+#include "units/golem.h"
 #include "units/soldier.h"
 
 namespace game {
@@ -45,6 +46,7 @@ struct UnitKind {
 };
 constexpr UnitKind kUnitKinds[] = {
     {"KnightController", HasHealth<units::KnightController>},
+    {"Golem", HasHealth<units::Golem>},
 };
 
 }  // namespace
