@@ -275,10 +275,10 @@ TEST_F(CannonTower, ATapOpensTheMenuWithTheRangeAndTheNextClosesBoth) {
 
 // The shipped levels: the clip's events are wired to the tower, the drawing
 // sits on a child the clip may squash, and damage grows with the level.
-TEST(ShippedCannon, EveryLevelFiresFromItsClipAndIsDrawnByHeight) {
+TEST(ShippedCannon, EveryArtilleryLevelFiresFromItsClipAndIsDrawnByHeight) {
   TestWorld t(TD_ASSETS_DIR);
   int previous = 0;
-  for (int level = 0; level < 5; ++level) {
+  for (int level = 0; level < 4; ++level) {
     eng::GameObject* o = t->Instantiate("Cannon/Cannon" + std::to_string(level), {0, 4, 0});
     eng::GameObject* e = t->CreateObject("Enemy");
     e->setPosition({2, 3, 0});

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <vector>
 
+#include "battle/manager.h"
 #include "game/battle_status.h"
 #include "game/session.h"
 
@@ -149,6 +150,11 @@ class Runner {
     } else if (cmd == "tap-button") {
       Arity(w, 1, 2);
       TapButton(w);
+    } else if (cmd == "gold") {
+      Arity(w, 1, 1);
+      long amount = Integer(w[1], "the gold");
+      if (amount < 0) throw ScriptError("gold cannot be negative");
+      SetGold(static_cast<int>(amount));
     } else if (cmd == "run-until") {
       Arity(w, 2, 2);
       const std::string& what = w[1];
@@ -193,6 +199,12 @@ class Runner {
       if (world.time().timeScale <= 0 && i >= maxFrames) break;
       Frame(held_);
     }
+  }
+
+  // Scenarios of the top tower levels need more gold than a level pays.
+  static void SetGold(int amount) {
+    battle::Manager::money = amount;
+    if (auto* m = battle::Manager::_instance.get()) m->setcoin();
   }
 
   void RunUntil(const std::string& what, double limit) {
