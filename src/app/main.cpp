@@ -1,6 +1,8 @@
 // The game's entry point: command line, backend choice, the frame loop.
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -19,6 +21,7 @@ const char* kUsage =
     "  --screenshot FILE  save the last frame as PNG (after --frames N, default 120;\n"
     "                     with --scenario, the scenario's final state)\n"
     "  --data-dir DIR     where saved progress lives\n"
+    "  --assets-dir DIR   game data from DIR instead of the installed assets\n"
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
     "  --help             this text\n";
 
@@ -28,11 +31,11 @@ int Usage(const std::string& problem) {
   return 2;
 }
 
-bool ParseInt(const std::string& s, long minValue, long& out) {
+bool ParseInt(const std::string& s, long minValue, long maxValue, long& out) {
   try {
     size_t used = 0;
     long v = std::stol(s, &used);
-    if (used != s.size() || v < minValue) return false;
+    if (used != s.size() || v < minValue || v > maxValue) return false;
     out = v;
     return true;
   } catch (const std::exception&) {
@@ -62,18 +65,21 @@ int main(int argc, char** argv) {
     } else if (a == "--headless") {
       headless = true;
     } else if (a == "--level") {
-      if (!value(v) || !ParseInt(v, 1, n)) return Usage("--level needs a level number from 1");
+      if (!value(v) || !ParseInt(v, 1, INT_MAX, n)) return Usage("--level needs a level number from 1");
       opts.level = static_cast<int>(n);
     } else if (a == "--seed") {
-      if (!value(v) || !ParseInt(v, 0, n)) return Usage("--seed needs a non-negative integer");
+      if (!value(v) || !ParseInt(v, 0, LONG_MAX, n)) return Usage("--seed needs a non-negative integer");
       opts.seed = static_cast<uint64_t>(n);
     } else if (a == "--frames") {
-      if (!value(v) || !ParseInt(v, 1, n)) return Usage("--frames needs a positive integer");
+      if (!value(v) || !ParseInt(v, 1, LONG_MAX, n)) return Usage("--frames needs a positive integer");
       frames = n;
     } else if (a == "--screenshot") {
       if (!value(screenshot) || screenshot.empty()) return Usage("--screenshot needs a file name");
     } else if (a == "--data-dir") {
       if (!value(opts.dataDir) || opts.dataDir.empty()) return Usage("--data-dir needs a folder");
+    } else if (a == "--assets-dir") {
+      if (!value(opts.assetsDir) || opts.assetsDir.empty()) return Usage("--assets-dir needs a folder");
+      if (!std::filesystem::is_directory(opts.assetsDir)) return Usage("--assets-dir: no folder '" + opts.assetsDir + "'");
     } else if (a == "--scenario") {
       if (!value(scenario) || scenario.empty()) return Usage("--scenario needs a file");
     } else {
@@ -93,7 +99,7 @@ int main(int argc, char** argv) {
         sdl->Render(world);
         if (!sdl->Screenshot(screenshot)) shotError = "could not write " + screenshot;
       };
-    game::ScenarioResult r = game::RunScenarioFile(scenario, "", draw);
+    game::ScenarioResult r = game::RunScenarioFile(scenario, opts.assetsDir, draw);
     if (!shotError.empty()) std::cerr << "towerdefence: " << shotError << "\n";
     if (!r.ok) {
       std::cerr << r.error << "\n";
@@ -125,16 +131,20 @@ int main(int argc, char** argv) {
   std::string error;
   if (!session.Start(&error)) {
     std::cerr << "towerdefence: broken game data: " << error << "\n";
-    return 1;
+    if (headless) return 1;  // a window shows the error until it is closed
   }
   for (long f = 0; frames < 0 || f < frames; ++f)
-    if (!session.Frame()) break;
+    if (!session.Frame() || (headless && !session.dataError().empty())) break;
   if (!screenshot.empty() && !headless) {
     if (!backend->Screenshot(screenshot)) {
       std::cerr << "towerdefence: could not write " << screenshot << "\n";
       return 1;
     }
     std::cerr << "screenshot: " << screenshot << "\n";
+  }
+  if (!session.dataError().empty()) {
+    if (error.empty()) std::cerr << "towerdefence: broken game data: " << session.dataError() << "\n";
+    return 1;
   }
   return 0;
 }

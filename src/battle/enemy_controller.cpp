@@ -1,4 +1,5 @@
 #include "battle/enemy_controller.h"
+#include "game/template_paths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +26,6 @@ constexpr float kCloseReach = 0.3f;  // a ranged enemy strikes rather than shoot
 constexpr float kBlowLands = 0.5f, kRecovery = 1;
 constexpr float kKnightSearch = 1, kKnightSight = 10;
 constexpr float kFirstLaunch = 0.1f;
-const char* const kArrow = "Archer/Arrow";
 }  // namespace
 
 int DameAfter(int dame, int reduction) {
@@ -257,7 +257,7 @@ void EnemyController::ShootKnight() {
   eng::GameObject* unit = _KnightToFight.get();
   CheckFlip(unit->position());
   if (_anim) _anim->SetInteger("Change", kShoot);
-  eng::GameObject* arrow = eng::TheWorld().Instantiate(kArrow, gameObject()->position());
+  eng::GameObject* arrow = eng::TheWorld().Instantiate(paths::Arrow.path(), gameObject()->position());
   auto* shot = arrow ? arrow->GetComponent<projectiles::Parabol>() : nullptr;
   if (!shot) return;
   shot->target = unit;

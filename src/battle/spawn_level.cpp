@@ -1,4 +1,5 @@
 #include "battle/spawn_level.h"
+#include "game/template_paths.h"
 
 #include <string>
 
@@ -16,7 +17,7 @@ void SpawnLevel::Awake() {
 }
 
 void SpawnLevel::Start() {
-  eng::TheWorld().InstantiateInPlace("Level/Level" + std::to_string(level));
+  eng::TheWorld().InstantiateInPlace(paths::Level(level));
   StartCoroutine(ChooseHero(0));
 }
 

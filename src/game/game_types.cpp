@@ -1,4 +1,5 @@
 #include "game/game_types.h"
+#include "game/template_paths.h"
 
 #include "audio/audio_types.h"
 #include "audio/music_cue.h"
@@ -45,6 +46,7 @@ void RegisterGameTypes() {
   units::RegisterUnitTypes();
   towers::RegisterMageTypes();
   towers::RegisterCannonTypes();
+  paths::RegisterTemplatePaths();
 }
 
 void ApplyLaunchOptions(const SessionOptions& opts) {

@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "game/data_error_panel.h"
 #include "game/game_types.h"
+#include "game/template_paths.h"
 
 namespace game {
 
 namespace {
-constexpr const char* kSoundPlayers = "Audio/SoundPlayers";
+constexpr float kRefusedSceneNotice = 10;  // seconds the error stays over the scene
 }  // namespace
 
 void RegisterAllTypes() {
@@ -53,15 +55,23 @@ bool Session::Start(std::string* error) {
   world_ = std::make_unique<eng::World>(*assets_, backend_.audio(), *store_);
   ApplyLaunchOptions(opts_);
   try {
+    if (opts_.level > 0 && !assets_->TemplateExists(paths::Level(opts_.level)))
+      throw eng::LoadError("there is no level " + std::to_string(opts_.level) + " (no assets/templates/" +
+                           paths::Level(opts_.level) + ".json)");
     // The sound players live for the whole run, outside every scene. Their
     // own set-up marks them to survive, but only on the first frame, after
     // the scene below has loaded: so they survive from birth. Created first,
     // they also start first, and the scene's music cue comes after.
-    if (world_->TemplateExists(kSoundPlayers))
-      if (eng::GameObject* players = world_->Instantiate(kSoundPlayers, {})) world_->DontDestroyOnLoad(players);
+    if (world_->TemplateExists(paths::SoundPlayers.path()))
+      if (eng::GameObject* players = world_->Instantiate(paths::SoundPlayers.path(), {}))
+        world_->DontDestroyOnLoad(players);
     world_->LoadSceneNow(StartScene(*assets_, opts_));
   } catch (const eng::LoadError& e) {
-    if (error) *error = e.what();
+    dataError_ = e.what();
+    if (error) *error = dataError_;
+    world_.reset();
+    world_ = std::make_unique<eng::World>(*assets_, backend_.audio(), *store_);
+    ShowDataErrorPanel(*world_, dataError_);
     return false;
   }
   return true;
@@ -71,8 +81,20 @@ bool Session::Frame() {
   float dt = 0;
   eng::PointerState p;
   if (!backend_.BeginFrame(dt, p)) return false;
-  world_->SetPointer(p);
-  world_->Step(dt);
+  if (dataError_.empty()) {
+    world_->SetPointer(p);
+    try {
+      world_->Step(dt);
+    } catch (const eng::LoadError& e) {
+      dataError_ = e.what();
+      std::fprintf(stderr, "Game data error: %s\n", e.what());
+      ShowDataErrorPanel(*world_, dataError_);
+    }
+    if (std::string refused = world_->TakeSceneError(); !refused.empty()) {
+      refusedScene_ = refused;
+      eng::Destroy(ShowDataErrorPanel(*world_, refused), kRefusedSceneNotice);
+    }
+  }
   backend_.Render(*world_);
   return true;
 }

@@ -14,7 +14,7 @@ struct SessionOptions {
   std::string dataDir;      // where saved progress lives; "" = user data folder
   bool memoryStore = false; // tests and scenarios: nothing written to disk
   uint64_t seed = 1;
-  int level = 0;            // > 0: start in that level's battle
+  int level = 0;            // > 0: start in that level's battle (it must exist)
   int scene = -1;           // >= 0: start in that scene
 };
 
@@ -25,10 +25,17 @@ class Session {
  public:
   Session(const SessionOptions& opts, eng::Backend& backend);
   ~Session();
-  // Loads the first scene; false with `error` set when the data is broken.
+  // Loads the first scene, having checked every template it can reach;
+  // false with `error` set when the data is broken (the world is then
+  // empty and shows the error).
   bool Start(std::string* error);
   // One frame: input, step, draw. False when the player closed the window.
+  // Bad data met in a frame stops the game where it is and shows the error
+  // (dataError()); a scene whose data is bad is refused and the current one
+  // goes on, the error shown over it (refusedScene()).
   bool Frame();
+  const std::string& dataError() const { return dataError_; }
+  const std::string& refusedScene() const { return refusedScene_; }
   eng::World& world() { return *world_; }
   eng::Store& store() { return *store_; }
   eng::Assets& assets() { return *assets_; }
@@ -42,6 +49,7 @@ class Session {
   std::unique_ptr<eng::Assets> assets_;
   std::unique_ptr<eng::Store> store_;
   std::unique_ptr<eng::World> world_;
+  std::string dataError_, refusedScene_;
 };
 
 // The scene a session starts in for these options.

@@ -1,12 +1,15 @@
 #include "platform/assets.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/code_paths.h"
 #include "platform/world.h"
 
 namespace eng {
@@ -64,10 +67,24 @@ const char* KindName(DataNode::Kind k) {
 void ReadFloats(const DataNode& v, LoadContext& ctx, float* out, size_t minN, size_t maxN) {
   bool ok = v.kind() == DataNode::Kind::Array && v.size() >= minN && v.size() <= maxN;
   if (ok)
-    for (size_t i = 0; i < v.size(); ++i) ok = ok && v.at(i).isNumber();
+    for (size_t i = 0; i < v.size(); ++i) ok = ok && v.at(i).isNumber() && std::fabs(v.at(i).asNumber()) <= kMaxDataNumber;
   if (!ok) ctx.Fail("expected a list of " + std::to_string(minN) + (minN == maxN ? "" : " or " + std::to_string(maxN)) +
                     " numbers");
   for (size_t i = 0; i < v.size(); ++i) out[i] = static_cast<float>(v.at(i).asNumber());
+}
+
+void ReadInt(const DataNode& v, LoadContext& ctx, int& out) {
+  ExpectKind(v, ctx, v.kind() == DataNode::Kind::Int, "an integer");
+  double d = v.asNumber();
+  if (d < INT_MIN || d > INT_MAX) ctx.Fail("integer out of range");
+  out = static_cast<int>(v.asInt());
+}
+
+void ReadFloat(const DataNode& v, LoadContext& ctx, float& out) {
+  ExpectKind(v, ctx, v.isNumber(), "a number");
+  double d = v.asNumber();
+  if (!(std::fabs(d) <= kMaxDataNumber)) ctx.Fail("number out of range");
+  out = static_cast<float>(d);
 }
 
 void Codec<Color>::read(const DataNode& v, Color& out, LoadContext& ctx) {
@@ -119,10 +136,19 @@ std::string LineColumn(const std::string& text, size_t byte) {
 
 }  // namespace
 
+// Deeper trees are refused: nothing we draw needs more, and the loader and
+// the scene walk them recursively.
+constexpr int kMaxDepth = 64;
+// Longest chain of templates referring to templates that is followed.
+constexpr size_t kMaxTemplateChain = 256;
+
 struct Assets::Impl {
   std::map<std::string, std::unique_ptr<json>> files;  // by file path
   std::set<std::string> checked;                       // templates fully checked
   std::set<std::string> checking;
+  std::vector<std::string> building;                    // templates being built, outermost first
+  int depth = 0;                                        // object nesting across embedded templates
+  std::map<std::string, std::vector<std::string>> familyMembers;  // numbered code paths on disk
   std::map<std::string, std::unique_ptr<AnimController>> anims;
   std::vector<std::string> scenes;
   bool scenesLoaded = false;
@@ -134,7 +160,9 @@ namespace {
 // One file being built into objects.
 class BuildContext : public LoadContext {
  public:
-  BuildContext(Assets& a, Assets::Impl& impl, World& w, std::string file) : assets_(a), impl_(impl), world_(w), file_(std::move(file)) {}
+  // `templatePath` is "" for a scene.
+  BuildContext(Assets& a, Assets::Impl& impl, World& w, std::string file, std::string templatePath = "")
+      : assets_(a), impl_(impl), world_(w), file_(std::move(file)), templatePath_(std::move(templatePath)) {}
 
   [[noreturn]] void Fail(const std::string& what) override {
     std::string where;
@@ -152,6 +180,8 @@ class BuildContext : public LoadContext {
   void CheckTemplate(const std::string& path) override {
     if (!Assets::IsSafePath(path)) Fail("template path '" + path + "' is not a path inside assets/templates");
     if (!assets_.TemplateExists(path)) Fail("missing template '" + path + "'");
+    if (impl_.checking.size() > kMaxTemplateChain)
+      Fail("templates refer to templates more than " + std::to_string(kMaxTemplateChain) + " deep");
     try {
       assets_.CheckTemplate(world_, path);
     } catch (const LoadError& e) {
@@ -180,13 +210,19 @@ class BuildContext : public LoadContext {
   // Builds one object tree from data; `parent` may be null.
   GameObject* Build(const json& node, GameObject* parent) {
     if (!node.is_object()) Fail("expected an object");
+    struct Deeper {
+      int& d;
+      explicit Deeper(int& depth) : d(depth) { ++d; }
+      ~Deeper() { --d; }
+    } deeper(impl_.depth);
+    if (impl_.depth > kMaxDepth) Fail("objects are nested more than " + std::to_string(kMaxDepth) + " deep");
     if (node.contains("template")) return BuildEmbedded(node, parent);
     static const std::set<std::string> keys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                                "components", "children", "comment"};
     for (auto& [k, v] : node.items())
       if (!keys.count(k)) Fail("unknown object key '" + k + "'");
-    GameObject* o = world_.NewDetachedObject(node.value("name", std::string("Object")));
-    built_.push_back(o);
+    GameObject* o = world_.NewDetachedObject("Object");
+    built_.push_back(o->key());
     if (parent) o->SetParent(parent, false);
     ReadObjectKeys(node, o);
     if (node.contains("components")) {
@@ -242,9 +278,10 @@ class BuildContext : public LoadContext {
       FieldScope s(*this, "scale");
       Vec3 sc{1, 1, 1};
       const json& j = node["scale"];
-      if (j.is_number())
-        sc = {j.get<float>(), j.get<float>(), 1};
-      else
+      if (j.is_number()) {
+        Codec<float>::read(DataNode(&j), sc.x, *this);
+        sc.y = sc.x;
+      } else
         Codec<Vec3>::read(DataNode(&j), sc, *this);
       if (j.is_array() && j.size() == 2) sc.z = 1;
       o->setLocalScale(sc);
@@ -285,6 +322,12 @@ class BuildContext : public LoadContext {
       Codec<std::string>::read(DataNode(&node["template"]), path, *this);
       if (!Assets::IsSafePath(path)) Fail("template path '" + path + "' is not a path inside assets/templates");
       if (!assets_.TemplateExists(path)) Fail("missing template '" + path + "'");
+      auto& chain = impl_.building;
+      if (std::find(chain.begin(), chain.end(), path) != chain.end()) {
+        std::string loop;
+        for (auto it = std::find(chain.begin(), chain.end(), path); it != chain.end(); ++it) loop += *it + " > ";
+        Fail("template '" + path + "' embeds itself (" + loop + path + ")");
+      }
     }
     GameObject* o;
     try {
@@ -293,7 +336,7 @@ class BuildContext : public LoadContext {
       FieldScope s(*this, "template");
       Fail(std::string("template '") + path + "' does not load: " + e.what());
     }
-    built_.push_back(o);
+    built_.push_back(o->key());
     if (parent) o->SetParent(parent, false);
     ReadObjectKeys(node, o);
     if (node.contains("overrides")) {
@@ -343,21 +386,38 @@ class BuildContext : public LoadContext {
     refs_.clear();
   }
 
+  // Each component's own checks, then every template its code builds.
   void ValidateAll(GameObject* o) {
     for (auto& c : o->components()) {
       FieldScope s(*this, o->name + "(" + c->type().name + ")");
       c->Validate(*this);
+      for (const CodePath* p : CodePaths::All())
+        if (p->BuiltBy(c->type().name, templatePath_))
+          for (auto& member : assets_.CodePathMembers(*p)) CheckCodePath(member, c->type().name);
     }
     for (auto* ch : o->children()) ValidateAll(ch);
   }
 
+  void CheckCodePath(const std::string& path, const std::string& builder) {
+    try {
+      assets_.CheckTemplate(world_, path);
+    } catch (const LoadError& e) {
+      Fail("template '" + path + "', which " + builder + " builds, does not load: " + e.what());
+    }
+  }
+
+  // Frees what was built so far. Discarding a root frees its children, so
+  // each object is looked up by key, never through a freed parent.
   void DiscardAll() {
-    // Children were parented; discarding roots frees everything.
-    for (auto* o : built_)
-      if (!o->parent() && world_.IsAlive(o->key())) world_.DiscardDetached(o);
+    for (auto key : built_) {
+      if (!world_.IsAlive(key)) continue;
+      GameObject* o = world_.ObjectAt(key);
+      GameObject* root = o;
+      while (root->parent()) root = root->parent();
+      world_.DiscardDetached(root);
+    }
     built_.clear();
   }
-  const std::vector<GameObject*>& built() const { return built_; }
 
  private:
   struct PendingRef {
@@ -368,10 +428,10 @@ class BuildContext : public LoadContext {
   Assets& assets_;
   Assets::Impl& impl_;
   World& world_;
-  std::string file_;
+  std::string file_, templatePath_;
   std::vector<std::string> fields_;
   std::vector<PendingRef> refs_;
-  std::vector<GameObject*> built_;
+  std::vector<ObjectKey> built_;
 };
 
 }  // namespace
@@ -396,6 +456,35 @@ bool Assets::TemplateExists(std::string_view path) const {
 }
 
 namespace {
+
+// Builds the document like the library's own parser, but keeps where it
+// failed and the last key read, so every error names the file, the place
+// and the field (a number too large for a double included).
+class TrackingSax : public nlohmann::detail::json_sax_dom_parser<json> {
+ public:
+  explicit TrackingSax(json& root) : json_sax_dom_parser(root, false) {}
+  bool key(string_t& k) {
+    lastKey = k;
+    return json_sax_dom_parser::key(k);
+  }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& /*token*/, const Exception& ex) {
+    failedAt = position;
+    what = ex.what();
+    return false;
+  }
+  std::string lastKey, what;
+  std::size_t failedAt = 0;
+};
+
+// "[json.exception.parse_error.101] parse error at line 1, column 2: syntax
+// error ..." -> "syntax error ..."
+std::string LibraryReason(std::string what) {
+  if (size_t b = what.find("] "); what.rfind("[json.exception", 0) == 0 && b != std::string::npos) what = what.substr(b + 2);
+  if (size_t c = what.find(": "); what.rfind("parse error", 0) == 0 && c != std::string::npos) what = what.substr(c + 2);
+  return what;
+}
+
 const json& LoadJsonFile(Assets::Impl& impl, const std::string& file, const std::string& shown) {
   auto it = impl.files.find(file);
   if (it != impl.files.end()) return *it->second;
@@ -405,18 +494,28 @@ const json& LoadJsonFile(Assets::Impl& impl, const std::string& file, const std:
   ss << in.rdbuf();
   std::string text = ss.str();
   auto j = std::make_unique<json>();
-  try {
-    *j = json::parse(text);
-  } catch (const json::parse_error& e) {
-    std::string what = e.what();
-    size_t colon = what.find("syntax error");
-    throw LoadError(shown + ": malformed JSON at " + LineColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": " +
-                    (colon != std::string::npos ? what.substr(colon) : what));
+  TrackingSax sax(*j);
+  if (!json::sax_parse(text, &sax) || !sax.what.empty()) {
+    std::string field = sax.lastKey.empty() ? "" : " (after \"" + sax.lastKey + "\")";
+    throw LoadError(shown + ": malformed JSON at " + LineColumn(text, sax.failedAt > 0 ? sax.failedAt - 1 : 0) + field +
+                    ": " + LibraryReason(sax.what));
   }
   const json& ref = *j;
   impl.files[file] = std::move(j);
   return ref;
 }
+
+// Any error of the JSON library that slips past the checks still becomes a
+// load error of the file.
+template <class F>
+auto Guarded(const std::string& shown, F&& f) {
+  try {
+    return f();
+  } catch (const json::exception& e) {
+    throw LoadError(shown + ": " + LibraryReason(e.what()));
+  }
+}
+
 }  // namespace
 
 std::string Assets::TemplateName(std::string_view path) {
@@ -430,18 +529,44 @@ std::string Assets::TemplateName(std::string_view path) {
 GameObject* Assets::BuildTemplate(World& world, std::string_view path) {
   if (!TemplateExists(path)) return nullptr;
   std::string shown = "assets/templates/" + std::string(path) + ".json";
-  const json& j = LoadJsonFile(*impl_, TemplateFile(root_, path), shown);
-  BuildContext ctx(*this, *impl_, world, shown);
-  GameObject* root = nullptr;
-  try {
-    root = ctx.Build(j, nullptr);
-    ctx.Resolve({root}, false);
-    ctx.ValidateAll(root);
-  } catch (...) {
-    ctx.DiscardAll();
-    throw;
+  return Guarded(shown, [&] {
+    const json& j = LoadJsonFile(*impl_, TemplateFile(root_, path), shown);
+    BuildContext ctx(*this, *impl_, world, shown, std::string(path));
+    impl_->building.emplace_back(path);
+    GameObject* root = nullptr;
+    try {
+      root = ctx.Build(j, nullptr);
+      ctx.Resolve({root}, false);
+      ctx.ValidateAll(root);
+    } catch (...) {
+      impl_->building.pop_back();
+      ctx.DiscardAll();
+      throw;
+    }
+    impl_->building.pop_back();
+    return root;
+  });
+}
+
+const std::vector<std::string>& Assets::CodePathMembers(const CodePath& p) {
+  auto it = impl_->familyMembers.find(p.pattern());
+  if (it != impl_->familyMembers.end()) return it->second;
+  std::vector<std::string> members;
+  if (!p.numbered()) {
+    if (TemplateExists(p.path())) members.push_back(p.path());
+  } else {
+    std::string_view prefix = p.prefix();
+    size_t slash = prefix.rfind('/');
+    std::string folder = slash == std::string_view::npos ? "" : std::string(prefix.substr(0, slash + 1));
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(root_ + "/templates/" + folder, ec)) {
+      if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+      std::string path = folder + e.path().stem().string();
+      if (p.Matches(path)) members.push_back(path);
+    }
+    std::sort(members.begin(), members.end());
   }
-  return root;
+  return impl_->familyMembers[p.pattern()] = std::move(members);
 }
 
 void Assets::CheckTemplate(World& world, const std::string& path) {
@@ -494,6 +619,7 @@ std::vector<GameObject*> Assets::BuildScene(World& world, int buildIndex) {
   std::string name = sceneName(buildIndex);
   if (name.empty()) throw LoadError("assets/scenes/build.json: no scene with build index " + std::to_string(buildIndex));
   std::string shown = "assets/scenes/" + name + ".json";
+  return Guarded(shown, [&] {
   const json& j = LoadJsonFile(*impl_, root_ + "/scenes/" + name + ".json", shown);
   BuildContext ctx(*this, *impl_, world, shown);
   std::vector<GameObject*> roots;
@@ -512,6 +638,7 @@ std::vector<GameObject*> Assets::BuildScene(World& world, int buildIndex) {
     throw;
   }
   return roots;
+  });
 }
 
 // ---------------------------------------------------------------- sprites, clips
@@ -550,7 +677,9 @@ class AnimParser {
   }
   float Num(const json& j, const std::string& where) {
     if (!j.is_number()) Fail(where, "expected a number");
-    return j.get<float>();
+    double v = j.get<double>();
+    if (!(std::fabs(v) <= kMaxDataNumber)) Fail(where, "number out of range");
+    return static_cast<float>(v);
   }
   template <class T, class F>
   void Keys(const json& tr, const char* key, std::vector<std::pair<float, T>>& out, const std::string& where, F read) {
@@ -583,7 +712,7 @@ class AnimParser {
       for (auto& [k, v] : sj.items()) {
         if (k == "name" && v.is_string()) s.name = v;
         else if (k == "clip" && v.is_string()) s.clip = v;
-        else if (k == "change" && v.is_number_integer()) s.change = v;
+        else if (k == "change" && v.is_number_integer() && std::fabs(v.get<double>()) <= INT_MAX) s.change = v;
         else if (k == "trigger" && v.is_string()) s.trigger = v;
         else if (k == "then" && v.is_string()) s.then = v;
         else Fail(w + "." + k, "unknown key or wrong type");
@@ -596,7 +725,11 @@ class AnimParser {
       if (!c->states[i].then.empty() && !c->findState(c->states[i].then))
         Fail("states[" + std::to_string(i) + "].then", "no state '" + c->states[i].then + "'");
     if (c->states.empty()) Fail("states", "needs at least one state");
-    c->start = j.value("start", c->states[0].name);
+    c->start = c->states[0].name;
+    if (j.contains("start")) {
+      if (!j["start"].is_string()) Fail("start", "expected a state name");
+      c->start = j["start"].get<std::string>();
+    }
     if (!c->findState(c->start)) Fail("start", "no state '" + c->start + "'");
     (void)name;
     return c;
@@ -671,9 +804,11 @@ const AnimController& Assets::Animation(const std::string& name) {
   std::string shown = "assets/animations/" + name + ".json";
   if (!IsSafePath(name) || !fs::is_regular_file(root_ + "/animations/" + name + ".json"))
     throw LoadError(shown + ": missing animation '" + name + "'");
-  const json& j = LoadJsonFile(*impl_, root_ + "/animations/" + name + ".json", shown);
-  AnimParser p(*this, shown);
-  auto c = p.Parse(j, name);
+  auto c = Guarded(shown, [&] {
+    const json& j = LoadJsonFile(*impl_, root_ + "/animations/" + name + ".json", shown);
+    AnimParser p(*this, shown);
+    return p.Parse(j, name);
+  });
   const AnimController& ref = *c;
   impl_->anims[name] = std::move(c);
   return ref;

@@ -29,6 +29,7 @@ namespace eng {
 
 class World;
 class GameObject;
+class CodePath;
 
 class Assets {
  public:
@@ -62,6 +63,9 @@ class Assets {
   void ValidateAll(World& world);
   // Checks one template and everything it refers to, once.
   void CheckTemplate(World& world, const std::string& path);
+  // The templates on disk a code path stands for (a numbered one: every
+  // member present).
+  const std::vector<std::string>& CodePathMembers(const CodePath& p);
 
   struct Impl;  // private to assets.cpp
 

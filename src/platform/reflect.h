@@ -108,19 +108,19 @@ inline void ExpectKind(const DataNode& v, LoadContext& ctx, bool ok, const char*
   if (!ok) ctx.Fail(std::string("expected ") + want + ", found " + KindName(v.kind()));
 }
 
+// Larger numbers are refused: they overflow a float, or squared in a
+// distance test.
+constexpr double kMaxDataNumber = 1e15;
+void ReadInt(const DataNode& v, LoadContext& ctx, int& out);
+void ReadFloat(const DataNode& v, LoadContext& ctx, float& out);
+
 template <>
 struct Codec<int> {
-  static void read(const DataNode& v, int& out, LoadContext& ctx) {
-    ExpectKind(v, ctx, v.kind() == DataNode::Kind::Int, "an integer");
-    out = static_cast<int>(v.asInt());
-  }
+  static void read(const DataNode& v, int& out, LoadContext& ctx) { ReadInt(v, ctx, out); }
 };
 template <>
 struct Codec<float> {
-  static void read(const DataNode& v, float& out, LoadContext& ctx) {
-    ExpectKind(v, ctx, v.isNumber(), "a number");
-    out = static_cast<float>(v.asNumber());
-  }
+  static void read(const DataNode& v, float& out, LoadContext& ctx) { ReadFloat(v, ctx, out); }
 };
 template <>
 struct Codec<bool> {

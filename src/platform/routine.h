@@ -16,11 +16,12 @@ class Routine {
  public:
   struct promise_type {
     RoutineRecord* record = nullptr;
+    std::exception_ptr failure;  // rethrown by whoever resumed it
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
-    void unhandled_exception() { std::terminate(); }
+    void unhandled_exception() { failure = std::current_exception(); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

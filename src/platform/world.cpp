@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "platform/assets.h"
 #include "platform/audio.h"
@@ -507,10 +508,13 @@ void World::ResumeRoutine(uint64_t id) {
   rec->running = true;
   rec->handle.resume();
   rec->running = false;
+  std::exception_ptr failure = rec->handle.promise().failure;
   if (rec->dead || rec->handle.done()) {
     rec->handle.destroy();
     routines_.erase(id);
   }
+  // A routine that threw is over; its error goes on like any hook's.
+  if (failure) std::rethrow_exception(failure);
 }
 
 void World::StopRoutines(Behaviour* b) {
@@ -564,14 +568,23 @@ void World::ProcessSceneLoads() {
   if (pendingScene_ < 0) return;
   int index = pendingScene_;
   pendingScene_ = -1;
-  DoLoadScene(index);
+  try {
+    DoLoadScene(index);
+  } catch (const LoadError& e) {
+    std::fprintf(stderr, "Scene %d not loaded: %s\n", index, e.what());
+    sceneError_ = e.what();
+  }
 }
 
+std::string World::TakeSceneError() { return std::exchange(sceneError_, {}); }
+
 void World::DoLoadScene(int index) {
+  // Built (and checked) before the current scene goes, so bad data leaves
+  // the player where they were.
+  std::vector<GameObject*> objects = assets_.BuildScene(*this, index);
   for (auto* r : std::vector<GameObject*>(roots_))
     if (!r->persistent_) DestroyNow(r);
   destroyQueue_.clear();
-  std::vector<GameObject*> objects = assets_.BuildScene(*this, index);
   activeScene_ = index;
   for (auto* o : objects) roots_.push_back(o);
   for (auto* o : objects) CollectBehaviours(o);

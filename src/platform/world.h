@@ -100,16 +100,23 @@ class World {
   void ForEachObject(const std::function<void(GameObject*)>& fn) const;
   const std::vector<GameObject*>& roots() const { return roots_; }
   bool IsAlive(ObjectKey key) const;
+  // The object of a live key, else null.
+  GameObject* ObjectAt(ObjectKey key) const { return IsAlive(key) ? slots_[key.index].obj.get() : nullptr; }
   // A hash of the scene's state (objects, their names, flags and
   // positions, the clock) for determinism checks.
   uint64_t StateHash() const;
 
   // ---- scenes (build index 0 "Menu", 1 "Map", 2 "Battle")
+  // A scene whose data does not load is refused: the current scene stays
+  // and the error waits in TakeSceneError().
   void LoadScene(int buildIndex);  // at the end of this frame's hooks
   void LoadScene(std::string_view name);
   SceneLoad* LoadSceneAsync(int buildIndex);
-  // Loads at once, outside the frame; for set-up and tests.
+  // Loads at once, outside the frame; for set-up and tests. Throws
+  // LoadError, leaving the current scene as it was.
   void LoadSceneNow(int buildIndex);
+  // The error of the last refused scene load ("" if none), once.
+  std::string TakeSceneError();
   int activeScene() const { return activeScene_; }
   std::string sceneName(int buildIndex) const;
 
@@ -207,6 +214,7 @@ class World {
   PointerState pointer_;
   int activeScene_ = -1;
   int pendingScene_ = -1;
+  std::string sceneError_;
   std::vector<std::unique_ptr<SceneLoad>> asyncLoads_;
   World* previous_ = nullptr;
   uint32_t serial_ = 0;

@@ -1,4 +1,5 @@
 #include "towers/archer.h"
+#include "game/template_paths.h"
 
 #include "audio/sound_players.h"
 #include "battle/enemy_controller.h"
@@ -59,7 +60,7 @@ void Archer::Start() {
   }
   next_index = Archer_Index + 1;
   CurrentZone = MakeZone(Archer_Index, true);
-  std::string next = "Archer/Zone" + std::to_string(next_index);
+  std::string next = paths::ArcherZone(next_index);
   if (eng::TheWorld().TemplateExists(next)) NextZone = MakeZone(next_index, false);
   Solider_Anim1 = AnimatorOf(gameObject(), "Solider");
   Solider_Anim2 = AnimatorOf(gameObject(), "Solider2");
@@ -85,7 +86,7 @@ void Archer::ApplyPerks() {
 
 // The displays are copied after the perks and keep their template size.
 eng::GameObject* Archer::MakeZone(int level, bool tintBlue) {
-  return MakeRangeZone(gameObject(), "Archer/Zone" + std::to_string(level), tintBlue);
+  return MakeRangeZone(gameObject(), paths::ArcherZone(level), tintBlue);
 }
 
 void Archer::SetSortingOrder() {
@@ -154,7 +155,7 @@ void Archer::Face() {
 // The arrow aims at whatever the target is now, not when the volley began.
 void Archer::ReleaseArrow(const eng::Ref<eng::GameObject>& from) {
   eng::Vec3 at = from ? from->position() : gameObject()->position();
-  eng::GameObject* arrow = eng::TheWorld().Instantiate(kArrow, at);
+  eng::GameObject* arrow = eng::TheWorld().Instantiate(paths::Arrow.path(), at);
   if (!arrow) return;
   auto* shot = arrow->GetComponent<projectiles::Parabol>();
   if (shot) shot->Dame = Dame;
@@ -208,7 +209,7 @@ void Archer::ShowNextZone(bool turn) {
 }
 
 void Archer::OpenMenu() {
-  OpenTowerMenu(gameObject(), "Interface/ArcherInterface" + std::to_string(Archer_Index), Interface);
+  OpenTowerMenu(gameObject(), paths::ArcherMenu(Archer_Index), Interface);
 }
 
 void Archer::OnMouseDown() {

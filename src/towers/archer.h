@@ -54,7 +54,6 @@ class Archer : public TowerEnemies, public UpgradeHouse {
 
   static std::string SpeedLabel(float coldown);
   static std::string RangeLabel(int archerIndex);
-  static constexpr const char* kArrow = "Archer/Arrow";
 
  private:
   void ApplyPerks();

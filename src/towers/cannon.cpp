@@ -1,4 +1,5 @@
 #include "towers/cannon.h"
+#include "game/template_paths.h"
 
 #include "audio/sound_players.h"
 #include "battle/enemy_controller.h"
@@ -20,8 +21,6 @@ constexpr float kFirstSpeed = 3;  // shells are heavier than arrows
 
 bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::Cannon, node)); }
 
-std::string Numbered(const char* path, int n) { return path + std::to_string(n); }
-
 }  // namespace
 
 void Cannon::Reflect(eng::Reflector<Cannon>& r) {
@@ -42,8 +41,8 @@ void Cannon::Validate(eng::LoadContext& ctx) const {
   if (!gameObject()->FindChild("Zone")) ctx.Fail("the tower needs a child 'Zone'");
   if (!gameObject()->GetComponent<eng::Animator>()) ctx.Fail("the tower needs an Animator that fires the shells");
   if (!pos_bullet) ctx.Fail("pos_bullet must be set");
-  for (const char* path : {"Cannon/Bullet", "Cannon/Zone", "Interface/CannonInterface"})
-    ctx.CheckTemplate(Numbered(path, Index));
+  for (const eng::CodePath* path : {&paths::CannonShell, &paths::CannonZone, &paths::CannonMenu})
+    ctx.CheckTemplate((*path)(Index));
 }
 
 // ---------------------------------------------------------------- set-up
@@ -62,8 +61,8 @@ void Cannon::Start() {
   // damage before the perks, which come below.
   if (_canvas && _canvas->isActiveAndEnabled()) EnableUI_Infomation();
   next_index = Index + 1;
-  CurrentZone = MakeRangeZone(gameObject(), Numbered("Cannon/Zone", Index), true);
-  std::string next = Numbered("Cannon/Zone", next_index);
+  CurrentZone = MakeRangeZone(gameObject(), paths::CannonZone(Index), true);
+  std::string next = paths::CannonZone(next_index);
   if (eng::TheWorld().TemplateExists(next)) NextZone = MakeRangeZone(gameObject(), next, false);
   _anim = gameObject()->GetComponent<eng::Animator>();
   audio::SoundTower::Play(&audio::SoundTower::CannonTower);
@@ -123,7 +122,7 @@ void Cannon::HideInfo() { HideInfoPage(_canvas.get(), kCannonPage); }
 void Cannon::ShowImageBullet() {
   if (bulletImage) bulletImage->SetActive(false);
   eng::Vec3 at = pos_bullet ? pos_bullet->position() : gameObject()->position();
-  eng::GameObject* shell = eng::TheWorld().Instantiate(Numbered("Cannon/Bullet", Index), at);
+  eng::GameObject* shell = eng::TheWorld().Instantiate(paths::CannonShell(Index), at);
   if (!shell) return;
   auto* shot = shell->GetComponent<projectiles::Parabol>();
   if (shot) shot->Dame = Dame;
@@ -172,7 +171,7 @@ void Cannon::ShowNextZone(bool turn) {
 void Cannon::OnMouseDown() {
   audio::SoundTower::Play(&audio::SoundTower::Click);
   ToggleTowerMenu({Index, Interface,
-                   [this] { OpenTowerMenu(gameObject(), Numbered("Interface/CannonInterface", Index), Interface); },
+                   [this] { OpenTowerMenu(gameObject(), paths::CannonMenu(Index), Interface); },
                    [this] { EnableUI_Infomation(); }, [this] { HideInfo(); },
                    [this](bool turn) { ShowCurrentZone(turn); }});
 }

@@ -1,4 +1,5 @@
 #include "towers/mage.h"
+#include "game/template_paths.h"
 
 #include "audio/sound_players.h"
 #include "battle/enemy_controller.h"
@@ -60,8 +61,8 @@ void Mage::Start() {
     rangetext = InfoRowText(page, 2);
   }
   next_index = Mage_index + 1;
-  CurrentZone = MakeRangeZone(gameObject(), "Mage/Zone" + std::to_string(Mage_index), true);
-  std::string next = "Mage/Zone" + std::to_string(next_index);
+  CurrentZone = MakeRangeZone(gameObject(), paths::MageZone(Mage_index), true);
+  std::string next = paths::MageZone(next_index);
   if (eng::TheWorld().TemplateExists(next)) NextZone = MakeRangeZone(gameObject(), next, false);
   _anim = gameObject()->GetComponent<eng::Animator>();
   InvokeRepeating("SlowUpdate", 0, kTick);
@@ -121,7 +122,7 @@ eng::Routine Mage::Shoot() {
 void Mage::MakeBullet(eng::Vec3 at) {
   bool top = Mage_index == 4;
   if (top) RemoveNull();
-  eng::GameObject* ball = eng::TheWorld().Instantiate(top ? kTopBall : kBall, at);
+  eng::GameObject* ball = eng::TheWorld().Instantiate(top ? paths::MageTopBall.path() : paths::MageBall.path(), at);
   if (!ball) return;
   auto* shot = ball->GetComponent<projectiles::Ball>();
   if (enemies.empty()) {
@@ -138,7 +139,7 @@ void Mage::MakeLaze() {
   audio::SoundTower::Play(&audio::SoundTower::MageLaze);
   int k = eng::Random::Range(1, 3);
   eng::Vec3 at = pos_laze ? pos_laze->position() : gameObject()->position();
-  eng::GameObject* ray = eng::TheWorld().Instantiate("Mage/Laze" + std::to_string(k), at);
+  eng::GameObject* ray = eng::TheWorld().Instantiate(paths::MageRay(k), at);
   if (!ray) return;
   RemoveNull();
   if (enemies.empty()) {
@@ -197,7 +198,7 @@ void Mage::ShowNextZone(bool turn) {
 
 void Mage::OnMouseDown() {
   audio::SoundTower::Play(&audio::SoundTower::Click);
-  std::string menu = "Interface/MageInterface" + std::to_string(Mage_index);
+  std::string menu = paths::MageMenu(Mage_index);
   ToggleTowerMenu({Mage_index, Interface, [this, menu] { OpenTowerMenu(gameObject(), menu, Interface); },
                    [this] { EnableUI_Infomation(); }, [this] { HideInfo(); },
                    [this](bool turn) { ShowCurrentZone(turn); }});

@@ -53,8 +53,6 @@ class Mage : public TowerEnemies, public UpgradeHouse {
   void EnableUI_Infomation();
 
   static std::string RangeLabel(int mageIndex);
-  static constexpr const char* kBall = "Mage/Ball";
-  static constexpr const char* kTopBall = "Mage/Mage_bullet";
   static constexpr int kRayLevel = 3;
 
  private:

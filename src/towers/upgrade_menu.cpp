@@ -1,4 +1,5 @@
 #include "towers/upgrade_menu.h"
+#include "game/template_paths.h"
 
 #include <algorithm>
 #include <string>
@@ -36,11 +37,11 @@ eng::Canvas* LabelCanvas(eng::Text** text) {
 
 // The replacement template of each kind, by the level index it builds.
 std::string TowerTemplate(Kind kind, int index) {
-  const char* prefix = kind == Kind::Barrack  ? "Barrack/Barrack"
-                       : kind == Kind::Archer ? "Archer/Archer"
-                       : kind == Kind::Cannon ? "Cannon/Cannon"
-                                              : "Mage/Mage";
-  return prefix + std::to_string(index);
+  const eng::CodePath& family = kind == Kind::Barrack  ? paths::BarrackTower
+                                : kind == Kind::Archer ? paths::ArcherTower
+                                : kind == Kind::Cannon ? paths::CannonTower
+                                                       : paths::MageTower;
+  return family(index);
 }
 
 bool Perk(progress::Branch b, int node) { return progress::Flag(progress::PerkKey(b, node)); }
@@ -334,7 +335,7 @@ void Sell::Start() {
 void Sell::OnMouseDown() {
   eng::GameObject* menu = gameObject()->parent();
   eng::GameObject* tower = menu ? menu->parent() : nullptr;
-  eng::TheWorld().Instantiate("Node", menu ? menu->position() : gameObject()->position());
+  eng::TheWorld().Instantiate(paths::Node.path(), menu ? menu->position() : gameObject()->position());
   // Without a text widget the first child of "UI" is no popup: leave it be.
   eng::Text* popup = Gold_text ? Gold_text->GetComponentInChildren<eng::Text>() : nullptr;
   if (popup) {

@@ -1,4 +1,5 @@
 #include "units/barracks.h"
+#include "game/template_paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +19,6 @@ constexpr int kEmptySlotRequest = 10;  // seconds; the barracks' own replacement
 constexpr float kMenuCloseDelay = 0.1f;
 constexpr int kPage = 1;
 constexpr float kPathReach = 100;
-const char* const kMarker = "Flag";
 const eng::Color kZoneTint{0, 0, 1, 1};
 
 std::string Decimal(float v) {
@@ -209,7 +209,7 @@ void Barrack::ShowUI_info() {
 // ---------------------------------------------------------------- tower menu
 
 void Barrack::OpenMenu() {
-  towers::OpenTowerMenu(gameObject(), "Interface/BarrackInterface" + std::to_string(index), BarrackInter);
+  towers::OpenTowerMenu(gameObject(), paths::BarrackMenu(index), BarrackInter);
   if (BarrackInter) ShowUI_info();
 }
 
@@ -287,7 +287,7 @@ void ZoneClick::OnMouseDown() {
   eng::Vec2 at = eng::Input::worldPosition();
   Point->setPosition({at.x, at.y, Point->position().z});
   if (flag) flag->setPosition(Point->position());
-  eng::TheWorld().Instantiate(kMarker, Point->position());
+  eng::TheWorld().Instantiate(paths::RallyMarker.path(), Point->position());
   if (eng::GameObject* owner = gameObject()->parent())
     for (auto* child : owner->children()) {
       auto* k = child->GetComponent<KnightController>();

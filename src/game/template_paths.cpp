@@ -1,0 +1,42 @@
+#include "game/template_paths.h"
+
+#include <stdexcept>
+
+#include "platform/reflect.h"
+
+namespace paths {
+
+const eng::CodePath Level{"Level/Level<n>", {{"SpawnLevel"}}};
+const eng::CodePath SoundPlayers{"Audio/SoundPlayers", {}};
+const eng::CodePath Node{"Node", {{"Sell"}}};
+const eng::CodePath ArcherTower{"Archer/Archer<n>", {{"Upgrade", "Interface/ArcherInterface<n>"}}};
+const eng::CodePath BarrackTower{"Barrack/Barrack<n>", {{"Upgrade", "Interface/BarrackInterface<n>"}}};
+const eng::CodePath CannonTower{"Cannon/Cannon<n>", {{"Upgrade", "Interface/CannonInterface<n>"}}};
+const eng::CodePath MageTower{"Mage/Mage<n>", {{"Upgrade", "Interface/MageInterface<n>"}}};
+const eng::CodePath ArcherZone{"Archer/Zone<n>", {{"Archer"}}};
+const eng::CodePath CannonZone{"Cannon/Zone<n>", {{"Cannon"}}};
+const eng::CodePath MageZone{"Mage/Zone<n>", {{"Mage"}}};
+const eng::CodePath ArcherMenu{"Interface/ArcherInterface<n>", {{"Archer"}}};
+const eng::CodePath BarrackMenu{"Interface/BarrackInterface<n>", {{"Barrack"}}};
+const eng::CodePath CannonMenu{"Interface/CannonInterface<n>", {{"Cannon"}}};
+const eng::CodePath MageMenu{"Interface/MageInterface<n>", {{"Mage"}}};
+const eng::CodePath Arrow{"Archer/Arrow", {{"Archer"}, {"EnemyController"}}};
+const eng::CodePath CannonShell{"Cannon/Bullet<n>", {{"Cannon"}}};
+const eng::CodePath MageBall{"Mage/Ball", {{"Mage"}}};
+const eng::CodePath MageTopBall{"Mage/Mage_bullet", {{"Mage"}}};
+const eng::CodePath MageRay{"Mage/Laze<n>", {{"Mage"}}};
+const eng::CodePath RallyMarker{"Flag", {{"Barrack"}}};
+
+void RegisterTemplatePaths() {
+  for (const eng::CodePath* p :
+       {&Level, &SoundPlayers, &Node, &ArcherTower, &BarrackTower, &CannonTower, &MageTower, &ArcherZone, &CannonZone,
+        &MageZone, &ArcherMenu, &BarrackMenu, &CannonMenu, &MageMenu, &Arrow, &CannonShell, &MageBall, &MageTopBall,
+        &MageRay, &RallyMarker}) {
+    for (auto& b : p->builders())
+      if (!eng::TypeRegistry::get().find(b.type))
+        throw std::logic_error("template path " + p->pattern() + ": no behaviour '" + b.type + "'");
+    eng::CodePaths::Add(*p);
+  }
+}
+
+}  // namespace paths
