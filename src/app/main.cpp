@@ -21,7 +21,12 @@ const char* kUsage =
     "  --screenshot FILE  save the last frame as PNG (after --frames N, default 120;\n"
     "                     with --scenario, the scenario's final state)\n"
     "  --data-dir DIR     where saved progress lives\n"
+<<<<<<< HEAD
     "  --assets-dir DIR   game data from DIR instead of the installed assets\n"
+=======
+    "  --window WxH       open the window at that size (default 1280x720)\n"
+    "  --dpi N            take the screen's density as N dots per inch\n"
+>>>>>>> 293abde (View fills any landscape window from 4:3 to 21:9; interface anchored to the safe area and scaled to thumb size; portrait asks to turn the phone; camera drag within the level's bounds; --window and --dpi)
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
     "  --help             this text\n";
 
@@ -43,6 +48,17 @@ bool ParseInt(const std::string& s, long minValue, long maxValue, long& out) {
   }
 }
 
+// "800x480": both sides from 1 to 16384 pixels.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  size_t x = s.find('x');
+  long a = 0, b = 0;
+  if (x == std::string::npos || !ParseInt(s.substr(0, x), 1, a) || !ParseInt(s.substr(x + 1), 1, b)) return false;
+  if (a > 16384 || b > 16384) return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +66,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   long frames = -1;
   std::string screenshot, scenario;
+  eng::SdlOptions window;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -77,9 +94,18 @@ int main(int argc, char** argv) {
       if (!value(screenshot) || screenshot.empty()) return Usage("--screenshot needs a file name");
     } else if (a == "--data-dir") {
       if (!value(opts.dataDir) || opts.dataDir.empty()) return Usage("--data-dir needs a folder");
+<<<<<<< HEAD
     } else if (a == "--assets-dir") {
       if (!value(opts.assetsDir) || opts.assetsDir.empty()) return Usage("--assets-dir needs a folder");
       if (!std::filesystem::is_directory(opts.assetsDir)) return Usage("--assets-dir: no folder '" + opts.assetsDir + "'");
+=======
+    } else if (a == "--window") {
+      if (!value(v) || !ParseSize(v, window.width, window.height))
+        return Usage("--window needs a size such as 800x480");
+    } else if (a == "--dpi") {
+      if (!value(v) || !ParseInt(v, 50, n) || n > 1000) return Usage("--dpi needs a density from 50 to 1000");
+      window.dpi = static_cast<float>(n);
+>>>>>>> 293abde (View fills any landscape window from 4:3 to 21:9; interface anchored to the safe area and scaled to thumb size; portrait asks to turn the phone; camera drag within the level's bounds; --window and --dpi)
     } else if (a == "--scenario") {
       if (!value(scenario) || scenario.empty()) return Usage("--scenario needs a file");
     } else {
@@ -93,8 +119,7 @@ int main(int argc, char** argv) {
     game::ScenarioEnd draw;
     if (!screenshot.empty())
       draw = [&](eng::World& world, eng::Assets& assets) {
-        eng::SdlOptions so;
-        auto sdl = eng::MakeSdlBackend(assets, so, &shotError);
+        auto sdl = eng::MakeSdlBackend(assets, window, &shotError);
         if (!sdl) return;
         sdl->Render(world);
         if (!sdl->Screenshot(screenshot)) shotError = "could not write " + screenshot;
@@ -117,8 +142,7 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) std::cerr << "towerdefence: --screenshot needs a window; ignored with --headless\n";
   } else {
     std::string error;
-    eng::SdlOptions so;
-    backend = eng::MakeSdlBackend(probe, so, &error);
+    backend = eng::MakeSdlBackend(probe, window, &error);
     if (!backend) {
       std::cerr << "towerdefence: cannot open a window (" << error << ")\n";
       return 1;

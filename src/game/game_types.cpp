@@ -10,6 +10,7 @@
 #include "game/demo.h"
 #include "game/session.h"
 #include "menus/title_screen.h"
+#include "presentation/camera.h"
 #include "presentation/decor.h"
 #include "projectiles/projectiles_types.h"
 #include "projectiles/timed_effects.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
   r.add<audio::Rung>();
   r.add<battle::BattleButtons>();
   r.add<menus::TitleScreen>();
+  presentation::RegisterCameraTypes();
   audio::RegisterProgressAudioTypes();
   battle::RegisterBattleTypes();
   projectiles::RegisterProjectileTypes();

@@ -305,10 +305,8 @@ class Runner {
     if (auto* wdg = o->GetComponent<eng::Widget>()) {
       eng::Canvas* cv = wdg->canvas();
       if (cv && cv->screenSpace) {
-        eng::Camera* cam = session_->world().mainCamera();
-        float hh = cam ? cam->orthographicSize : 5.f, hw = cam ? cam->halfWidth() : 5.f * 16 / 9;
-        eng::Vec2 c = wdg->CanvasPosition();
-        return {c.x / (2 * hw) + 0.5f, c.y / (2 * hh) + 0.5f};
+        eng::ScreenFrame f = session_->world().screen();
+        return f.PixelToView(eng::PlaceWidget(*wdg, *cv, eng::CanvasScale(*cv, f), f).centre);
       }
     }
     return ViewOfWorld(o->position().xy());
