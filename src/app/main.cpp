@@ -21,12 +21,9 @@ const char* kUsage =
     "  --screenshot FILE  save the last frame as PNG (after --frames N, default 120;\n"
     "                     with --scenario, the scenario's final state)\n"
     "  --data-dir DIR     where saved progress lives\n"
-<<<<<<< HEAD
     "  --assets-dir DIR   game data from DIR instead of the installed assets\n"
-=======
     "  --window WxH       open the window at that size (default 1280x720)\n"
     "  --dpi N            take the screen's density as N dots per inch\n"
->>>>>>> 293abde (View fills any landscape window from 4:3 to 21:9; interface anchored to the safe area and scaled to thumb size; portrait asks to turn the phone; camera drag within the level's bounds; --window and --dpi)
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
     "  --help             this text\n";
 
@@ -52,8 +49,8 @@ bool ParseInt(const std::string& s, long minValue, long maxValue, long& out) {
 bool ParseSize(const std::string& s, int& w, int& h) {
   size_t x = s.find('x');
   long a = 0, b = 0;
-  if (x == std::string::npos || !ParseInt(s.substr(0, x), 1, a) || !ParseInt(s.substr(x + 1), 1, b)) return false;
-  if (a > 16384 || b > 16384) return false;
+  if (x == std::string::npos || !ParseInt(s.substr(0, x), 1, 16384, a) || !ParseInt(s.substr(x + 1), 1, 16384, b))
+    return false;
   w = static_cast<int>(a);
   h = static_cast<int>(b);
   return true;
@@ -94,18 +91,15 @@ int main(int argc, char** argv) {
       if (!value(screenshot) || screenshot.empty()) return Usage("--screenshot needs a file name");
     } else if (a == "--data-dir") {
       if (!value(opts.dataDir) || opts.dataDir.empty()) return Usage("--data-dir needs a folder");
-<<<<<<< HEAD
     } else if (a == "--assets-dir") {
       if (!value(opts.assetsDir) || opts.assetsDir.empty()) return Usage("--assets-dir needs a folder");
       if (!std::filesystem::is_directory(opts.assetsDir)) return Usage("--assets-dir: no folder '" + opts.assetsDir + "'");
-=======
     } else if (a == "--window") {
       if (!value(v) || !ParseSize(v, window.width, window.height))
         return Usage("--window needs a size such as 800x480");
     } else if (a == "--dpi") {
-      if (!value(v) || !ParseInt(v, 50, n) || n > 1000) return Usage("--dpi needs a density from 50 to 1000");
+      if (!value(v) || !ParseInt(v, 50, 1000, n)) return Usage("--dpi needs a density from 50 to 1000");
       window.dpi = static_cast<float>(n);
->>>>>>> 293abde (View fills any landscape window from 4:3 to 21:9; interface anchored to the safe area and scaled to thumb size; portrait asks to turn the phone; camera drag within the level's bounds; --window and --dpi)
     } else if (a == "--scenario") {
       if (!value(scenario) || scenario.empty()) return Usage("--scenario needs a file");
     } else {
