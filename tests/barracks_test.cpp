@@ -242,6 +242,11 @@ TEST(BarracksScenario, Level1BarracksSoldiersHoldTheRoad) {
   ASSERT_NE(money, std::string::npos);
   int gold = std::stoi(r.json.substr(money + 8));
   EXPECT_TRUE(gold > 250 - 70 || fighting > 0) << r.json;
+  // All three still stand, and together they have killed a few already.
+  EXPECT_NE(r.json.find("\"units\":{\"KnightController\":3}"), std::string::npos) << r.json;
+  auto kills = r.json.find("\"kills\":");
+  ASSERT_NE(kills, std::string::npos);
+  EXPECT_GE(std::stoi(r.json.substr(kills + 8)), 3) << r.json;
 }
 
 }  // namespace
