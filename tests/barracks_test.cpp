@@ -115,6 +115,18 @@ TEST_F(Barracks, TwoDeathsAtOnceBringOneSoldierPerRequestLowerSlotFirst) {
   EXPECT_LT(b->knight(1)->gameObject()->siblingIndex(), b->knight(3)->gameObject()->siblingIndex());
 }
 
+TEST_F(Barracks, ASoldierKilledOnItsWayToTheSpotLiesStill) {
+  Barrack* b = Build({1, 1, 0});
+  t.Seconds(1.5f, kDt);  // the first is out of the gate, walking
+  KnightController* k = b->knight(1);
+  ASSERT_NE(k, nullptr);
+  k->TakeDame(1000);
+  eng::Vec3 fell = k->gameObject()->position();
+  t.Seconds(0.5f, kDt);
+  EXPECT_TRUE(eng::SamePosition(k->gameObject()->position(), fell));
+  EXPECT_EQ(k->_anim->stateName(), "Die");
+}
+
 TEST_F(Barracks, TheInfoPageShowsTheSoldiersNumbersAndTheMenuTogglesOnClicks) {
   Barrack* b = Build();
   t.Seconds(1.5f, kDt);
