@@ -19,10 +19,3 @@ TEST(Level1Scenario, WithNoTowersTheBattleIsLostAndTimeStops) {
   EXPECT_TRUE(panelUp);
   EXPECT_EQ(timeScale, 0.f);
 }
-
-TEST(Level1Scenario, TheTitleScreenPlayButtonStartsTheBattle) {
-  auto r = game::RunScenario("scene 0\nwait 0.5\ntap-on Button PlayButton\nwait 0.5\n", "title");
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_NE(r.json.find("\"maxWave\":6"), std::string::npos) << r.json;
-  EXPECT_NE(r.json.find("\"life\":20"), std::string::npos) << r.json;
-}

@@ -8,7 +8,6 @@
 #include "battle/manager.h"
 #include "projectiles/parabol.h"
 #include "units/golem.h"
-#include "units/hero.h"
 #include "units/soldier.h"
 
 namespace battle {
@@ -245,9 +244,6 @@ void EnemyController::GiveDame() {
   } else if (auto* golem = unit->GetComponent<units::Golem>()) {
     golem->TakeDame(Dame);
     healthLeft = golem->currentHeal;
-  } else if (auto* hero = unit->GetComponent<units::Hero>()) {
-    hero->TakeDame(Dame);
-    healthLeft = hero->currentHeal;
   } else {
     return;
   }

@@ -6,6 +6,8 @@
 namespace progress {
 
 enum class Branch { Archer, Barrack, Mage, Cannon, Rain, Solider };
+inline constexpr Branch kBranches[] = {Branch::Archer, Branch::Barrack, Branch::Mage,
+                                       Branch::Cannon, Branch::Rain,    Branch::Solider};
 
 inline constexpr int kMaxLevel = 20;  // stars beyond it never count
 inline constexpr int kBranchNodes = 5;

@@ -4,13 +4,11 @@
 #include "audio/audio_types.h"
 #include "audio/music_cue.h"
 #include "audio/sound_switches.h"
-#include "battle/battle_buttons.h"
 #include "battle/battle_types.h"
 #include "battle/spawn_level.h"
 #include "game/demo.h"
 #include "game/session.h"
-#include "menus/title_screen.h"
-#include "presentation/camera.h"
+#include "menus/menus_types.h"
 #include "presentation/decor.h"
 #include "projectiles/projectiles_types.h"
 #include "projectiles/timed_effects.h"
@@ -37,9 +35,6 @@ void RegisterGameTypes() {
   r.add<audio::MusicManager2>();
   r.add<audio::SoundManager2>();
   r.add<audio::Rung>();
-  r.add<battle::BattleButtons>();
-  r.add<menus::TitleScreen>();
-  presentation::RegisterCameraTypes();
   audio::RegisterProgressAudioTypes();
   battle::RegisterBattleTypes();
   projectiles::RegisterProjectileTypes();
@@ -48,6 +43,7 @@ void RegisterGameTypes() {
   units::RegisterUnitTypes();
   towers::RegisterMageTypes();
   towers::RegisterCannonTypes();
+  menus::RegisterMenuTypes();
   paths::RegisterTemplatePaths();
 }
 

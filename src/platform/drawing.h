@@ -102,12 +102,14 @@ class Text : public Widget {
     r.field("align", &Text::align);
     r.field("bold", &Text::bold);
     r.field("outline", &Text::outline);
+    r.field("wrap", &Text::wrap);
   }
   std::string text;
   float fontSize = 0.4f;        // line height in canvas units
   std::string align = "center"; // "left", "center", "right"
   bool bold = false;
   bool outline = false;
+  bool wrap = false;  // break lines at the widget's width (and at '\n')
   void Validate(LoadContext& ctx) const override;
 };
 

@@ -2,14 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-#include <thread>
 
 #include "platform/store.h"
 
@@ -223,7 +220,7 @@ std::string MoveAside(const std::string& path, std::string* error) {
   return aside;
 }
 
-sqlite3* OpenFile(const std::string& path, int flags, int busyMs, std::string* error) {
+sqlite3* OpenFile(const std::string& path, int flags, std::string* error) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     *error = db ? sqlite3_errmsg(db) : "out of memory";
@@ -232,7 +229,7 @@ sqlite3* OpenFile(const std::string& path, int flags, int busyMs, std::string* e
   }
   sqlite3_extended_result_codes(db, 1);
   // Another copy of the game holding the file briefly is not damage.
-  sqlite3_busy_timeout(db, std::min(busyMs, 2000));
+  sqlite3_busy_timeout(db, 2000);
   return db;
 }
 
@@ -242,13 +239,7 @@ bool Prepare(sqlite3* db, std::string* error) {
          Exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value INTEGER)", error);
 }
 
-enum class Outcome { Ok, Damaged, ReadOnly, Busy };
-
-// Locked by another process: the file is fine, only not ours right now.
-bool IsBusy(sqlite3* db) {
-  int code = sqlite3_errcode(db) & 0xff;
-  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-}
+enum class Outcome { Ok, Damaged, ReadOnly };
 
 bool TableExists(sqlite3* db) {
   Statement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
@@ -259,9 +250,9 @@ bool TableExists(sqlite3* db) {
 
 // Opens an existing file and reads it whole; `db` is left open only on Ok
 // or ReadOnly.
-Outcome OpenExisting(const std::string& path, int busyMs, sqlite3** db, std::map<std::string, int>* values,
+Outcome OpenExisting(const std::string& path, sqlite3** db, std::map<std::string, int>* values,
                      std::string* error) {
-  *db = OpenFile(path, SQLITE_OPEN_READWRITE, busyMs, error);
+  *db = OpenFile(path, SQLITE_OPEN_READWRITE, error);
   if (!*db) return Outcome::Damaged;
   Outcome outcome = Outcome::Damaged;
   if (IntegrityOk(*db, error) && SchemaIsOurs(*db, error)) {
@@ -272,8 +263,7 @@ Outcome OpenExisting(const std::string& path, int busyMs, sqlite3** db, std::map
       outcome = Outcome::Ok;
     }
   }
-  if (outcome == Outcome::Damaged && IsBusy(*db)) outcome = Outcome::Busy;
-  if (outcome == Outcome::Damaged || outcome == Outcome::Busy) {
+  if (outcome == Outcome::Damaged) {
     sqlite3_close(*db);
     *db = nullptr;
   }
@@ -282,7 +272,7 @@ Outcome OpenExisting(const std::string& path, int busyMs, sqlite3** db, std::map
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* report, int busyWaitMs) {
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* report) {
   std::string note;
   auto say = [&](const std::string& s) {
     if (report) *report = s;
@@ -295,16 +285,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
     sqlite3* db = nullptr;
     std::map<std::string, int> values;
     std::string why;
-    Outcome outcome;
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyWaitMs);
-    while ((outcome = OpenExisting(path, busyWaitMs, &db, &values, &why)) == Outcome::Busy &&
-           std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(busyWaitMs, 200)));
-    switch (outcome) {
-      case Outcome::Busy:
-        say("Saved progress " + path + " is in use by another program (" + why +
-            "); it is left as it is, and progress this run is kept in memory only.");
-        return std::make_unique<MemoryStore>();
+    switch (OpenExisting(path, &db, &values, &why)) {
       case Outcome::Ok:
         return std::make_unique<SqliteStore>(db, path, std::move(values));
       case Outcome::ReadOnly:
@@ -327,7 +308,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
   }
 
   std::string why;
-  sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyWaitMs, &why);
+  sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &why);
   if (db && !Prepare(db, &why)) {
     sqlite3_close(db);
     db = nullptr;

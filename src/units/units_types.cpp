@@ -2,8 +2,6 @@
 
 #include "units/barracks.h"
 #include "units/golem.h"
-#include "units/hero.h"
-#include "units/hero_button.h"
 #include "units/soldier.h"
 
 namespace units {
@@ -17,9 +15,6 @@ void RegisterUnitTypes() {
   r.add<ZoneClick>();
   r.add<Golem>();
   r.add<Mage_Golem>();
-  r.add<Hero>();
-  r.add<CLick_to_move>();
-  r.add<HeroButton>();
 }
 
 }  // namespace units
