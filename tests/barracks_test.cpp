@@ -85,11 +85,12 @@ TEST_F(Barracks, ADeadSoldierComesBackAfterItsOwnTimeOrTheBarracksTenSecondReque
     ASSERT_NE(k, nullptr);
     k->timerespawn = c.timerespawn;
     k->TakeDame(1000);
+    eng::Ref<eng::GameObject> fallen = k->gameObject();  // a replacement may reuse its memory
     double died = w->time().time;
     double back = -1;
     while (w->time().time - died < 13) {
       w.Frame(kDt);
-      if (b->knight(2) && b->knight(2) != k) {
+      if (b->knight(2) && !fallen) {
         back = w->time().time - died;
         break;
       }
@@ -104,6 +105,7 @@ TEST_F(Barracks, TwoDeathsAtOnceBringOneSoldierPerRequestLowerSlotFirst) {
   Barrack* b = Build();
   t.Seconds(14, kDt);
   KnightController *k1 = b->knight(1), *k3 = b->knight(3);
+  eng::Ref<eng::GameObject> first = k1->gameObject();
   k3->TakeDame(1000);
   k1->TakeDame(1000);
   t.Seconds(7.9f, kDt);
@@ -111,8 +113,20 @@ TEST_F(Barracks, TwoDeathsAtOnceBringOneSoldierPerRequestLowerSlotFirst) {
   t.Seconds(0.2f, kDt);  // both asked for 8 s
   ASSERT_NE(b->knight(1), nullptr);
   ASSERT_NE(b->knight(3), nullptr);
-  EXPECT_NE(b->knight(1), k1);
+  EXPECT_FALSE(first);
   EXPECT_LT(b->knight(1)->gameObject()->siblingIndex(), b->knight(3)->gameObject()->siblingIndex());
+}
+
+TEST_F(Barracks, ASoldierKilledOnItsWayToTheSpotLiesStill) {
+  Barrack* b = Build({1, 1, 0});
+  t.Seconds(1.5f, kDt);  // the first is out of the gate, walking
+  KnightController* k = b->knight(1);
+  ASSERT_NE(k, nullptr);
+  k->TakeDame(1000);
+  eng::Vec3 fell = k->gameObject()->position();
+  t.Seconds(0.5f, kDt);
+  EXPECT_TRUE(eng::SamePosition(k->gameObject()->position(), fell));
+  EXPECT_EQ(k->_anim->stateName(), "Die");
 }
 
 TEST_F(Barracks, TheInfoPageShowsTheSoldiersNumbersAndTheMenuTogglesOnClicks) {
@@ -242,6 +256,11 @@ TEST(BarracksScenario, Level1BarracksSoldiersHoldTheRoad) {
   ASSERT_NE(money, std::string::npos);
   int gold = std::stoi(r.json.substr(money + 8));
   EXPECT_TRUE(gold > 250 - 70 || fighting > 0) << r.json;
+  // All three still stand, and together they have killed a few already.
+  EXPECT_NE(r.json.find("\"KnightController\":3}"), std::string::npos) << r.json;
+  auto kills = r.json.find("\"kills\":");
+  ASSERT_NE(kills, std::string::npos);
+  EXPECT_GE(std::stoi(r.json.substr(kills + 8)), 3) << r.json;
 }
 
 }  // namespace

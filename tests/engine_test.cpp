@@ -125,6 +125,31 @@ TEST(Routines, EndWithTheirObject) {
   SUCCEED();
 }
 
+// Bad data first met inside a routine is a load error out of the frame, as
+// in any other hook, not the end of the program.
+class Builder : public Behaviour {
+  ENG_COMPONENT(Builder)
+  static void Reflect(Reflector<Builder>&) {}
+  Routine Build() {
+    co_await Wait(0.1f);
+    throw LoadError("assets/templates/Bad.json: broken");
+  }
+};
+
+TEST(Routines, ALoadErrorInARoutineLeavesTheFrameAsALoadError) {
+  TestWorld t;
+  GameObject* o = t->CreateObject("builder");
+  auto* b = o->AddComponent<Builder>();
+  b->StartCoroutine(b->Build());
+  try {
+    t.Seconds(0.5f);
+    FAIL() << "no error";
+  } catch (const LoadError& e) {
+    EXPECT_STREQ(e.what(), "assets/templates/Bad.json: broken");
+  }
+  EXPECT_NO_THROW(t.Seconds(0.5f));  // the routine is over
+}
+
 TEST(Creation, FieldsSetInTheCreatingFrameAreSeenByStart) {
   TestWorld t;
   GameObject* o = t->Instantiate("Probe", {1, 2, 0});

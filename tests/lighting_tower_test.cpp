@@ -2,11 +2,13 @@
 // area levels, and its menu.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "battle/enemy_controller.h"
 #include "battle/fly_controller.h"
 #include "battle/manager.h"
+#include "game/scenario.h"
 #include "projectiles/lightning.h"
 #include "tower_test_fixture.h"
 #include "towers/lighting.h"
@@ -183,3 +185,29 @@ TEST_F(LightningTower, ATapMakesItsMenuOnceAndThenShowsOrHidesIt) {
 }
 
 }  // namespace
+
+// The shipped game, tapped as a player would: a cannon raised to the
+// lightning tower buys its abilities from its menu.
+TEST(LightningScenario, TheChainAndTheAreaStrikeAreBoughtFromTheTowerMenu) {
+  struct Case {
+    const char* script;
+    int chain, area;
+  } cases[] = {{"/lightning_chain.txt", 2, 0}, {"/lightning_area.txt", 0, 1}};
+  for (const Case& c : cases) {
+    int chain = -1, area = -1;
+    bool areaOn = false;
+    auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS) + c.script, "", [&](eng::World& w, eng::Assets&) {
+      if (auto* l = w.FindObjectOfType<Lighting>()) {
+        chain = l->levelLight();
+        area = l->levelArea();
+        areaOn = l->isAreaLight;
+      }
+    });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << r.json;
+    EXPECT_NE(r.json.find("\"life\":20"), std::string::npos) << c.script << r.json;
+    EXPECT_EQ(chain, c.chain) << c.script;
+    EXPECT_EQ(area, c.area) << c.script;
+    EXPECT_EQ(areaOn, c.area > 0) << c.script;
+  }
+}

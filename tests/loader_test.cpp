@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/code_paths.h"
 #include "test_world.h"
 
 using namespace eng;
@@ -88,11 +89,88 @@ TEST(Loader, EveryKindOfBadDataNamesFileAndField) {
       {"unregistered method", R"({"components": [{"type": "Button", "handler": "Launch"}, {"type": "Holder"}]})", {"Thing.json", "Button", "Launch"}},
       {"malformed JSON", "{\n  \"name\": \"x\",\n  \"components\": [ }\n", {"Thing.json", "malformed JSON at line 3, column"}},
       {"unknown object key", R"({"nmae": "x"})", {"Thing.json", "unknown object key 'nmae'"}},
+      // Errors below a built child once freed the child twice over.
+      {"error deep in a child", R"({"children": [{"name": "A", "children": [{"name": "B", "children": [{"nmae": 1}]}]}]})",
+       {"Thing.json", "unknown object key 'nmae'"}},
+      {"number beyond a double", R"({"position": [1e400, 0]})", {"Thing.json", "line 1", "number overflow"}},
+      {"number beyond a float", R"({"components": [{"type": "Holder", "speed": 1e300}]})", {"speed", "out of range"}},
+      {"integer beyond an int", R"({"components": [{"type": "Holder", "count": 4294967297}]})", {"count", "out of range"}},
+      {"huge scale", R"({"scale": -1e39})", {"scale", "out of range"}},
+      {"name that is not a string", R"({"name": 5})", {"Thing.json", "name", "expected a string"}},
+      {"template embedding itself", R"({"children": [{"template": "Thing"}]})", {"Thing.json", "embeds itself (Thing > Thing)"}},
   };
   for (auto& c : cases) {
     std::string err = LoadErrorOf(c.json);
     for (auto* e : c.expect) EXPECT_NE(err.find(e), std::string::npos) << c.what << ": got \"" << err << "\", wanted \"" << e << "\"";
   }
+}
+
+TEST(Loader, CyclesAndDeepNestingAreLoadErrorsNotStackOverflows) {
+  TempAssets a;
+  a.Write("templates/Ping.json", R"({"children": [{"template": "Pong"}]})");
+  a.Write("templates/Pong.json", R"({"children": [{"template": "Ping"}]})");
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
+  deep += "{}";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  a.Write("templates/Deep.json", deep);
+  testing_world::TestWorld t(a.root());
+  struct Case {
+    const char* path;
+    const char* expect;
+  } cases[] = {{"Ping", "embeds itself (Ping > Pong > Ping)"}, {"Deep", "nested more than 64 deep"}};
+  for (auto& c : cases) {
+    try {
+      t->Instantiate(c.path, {});
+      ADD_FAILURE() << c.path << ": no error";
+    } catch (const LoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expect), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(Loader, AnimationWithAWrongTypeIsALoadError) {
+  TempAssets a;
+  a.Write("animations/Blink.json", R"({"clips": {"c": {"length": 1}}, "states": [{"name": "s", "clip": "c"}], "start": 5})");
+  testing_world::TestWorld t(a.root());
+  try {
+    t.assets().Animation("Blink");
+    FAIL() << "no error";
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("Blink.json: start"), std::string::npos) << e.what();
+  }
+}
+
+// A template the code builds from a number ("Zone" + level) is checked with
+// the template whose behaviour builds it, not when the code first builds it.
+TEST(Loader, TemplatesTheCodeBuildsAreCheckedWithTheirBuilder) {
+  static const CodePath zones{"Zones/Zone<n>", {{"Holder"}}};
+  static const CodePath cards{"Cards/Card<n>", {{"Holder", "Decks/Deck<n>"}}};
+  CodePaths::Add(zones);
+  CodePaths::Add(cards);
+  TempAssets a;
+  a.Write("templates/Zones/Zone0.json", "{}");
+  a.Write("templates/Zones/Zone1.json", R"({"layer": "high"})");
+  a.Write("templates/Zones/Zone01.json", R"({"layer": "not a member: leading zero"})");
+  a.Write("templates/Tower.json", R"({"components": [{"type": "Holder"}]})");
+  a.Write("templates/Cards/Card1.json", R"({"layer": "broken"})");
+  a.Write("templates/Decks/Deck1.json", R"({"children": [{"template": "Hand"}]})");
+  a.Write("templates/Hand.json", R"({"components": [{"type": "Holder"}]})");
+  testing_world::TestWorld t(a.root());
+  try {
+    t->Instantiate("Tower", {});
+    FAIL() << "no error";
+  } catch (const LoadError& e) {
+    std::string m = e.what();
+    EXPECT_NE(m.find("Tower.json"), std::string::npos) << m;
+    EXPECT_NE(m.find("template 'Zones/Zone1', which Holder builds"), std::string::npos) << m;
+    EXPECT_NE(m.find("Zone1.json: layer"), std::string::npos) << m;
+  }
+  // A Holder outside the decks does not build cards; one inside does.
+  a.Write("templates/Zones/Zone1.json", "{}");
+  testing_world::TestWorld fixed(a.root());
+  EXPECT_NE(fixed->Instantiate("Tower", {}), nullptr);
+  EXPECT_THROW(fixed->Instantiate("Decks/Deck1", {}), LoadError);
 }
 
 TEST(Loader, GoodDataResolvesReferencesAndEmbeddedTemplates) {

@@ -324,6 +324,40 @@ TEST_F(ParabolTest, AShotWithoutATargetRemovesItself) {
   EXPECT_FALSE(shot);
 }
 
+// A shot's hit effect is copied before its flight; when the flight ends
+// without showing it, it must go with the shot.
+TEST_F(ParabolTest, NoUnshownHitEffectOutlivesItsShot) {
+  enum Ending { NoTarget, TargetGone, DyingTarget };
+  struct Case {
+    const char* what;
+    const char* path;
+    Ending ending;
+  } cases[] = {
+      {"a shell without a target", "Shots/Shell", NoTarget},
+      {"an arrow whose target is gone", "Shots/Dart", TargetGone},
+      {"an arrow on a dying enemy", "Shots/Dart", DyingTarget},
+  };
+  auto effects = [&] {
+    int n = 0;
+    t->ForEachObject([&](GameObject* o) { n += o->name == "Spark" || o->name == "Blast"; });
+    return n;
+  };
+  for (auto c : cases) {
+    EnemyController* e = c.ending == NoTarget ? nullptr : Enemy({2, -0.5f, 0});
+    eng::Ref<GameObject> enemy = e ? e->gameObject() : nullptr;
+    t.Frame(kDt);
+    int before = effects();
+    Shoot(c.path, {0, 0, 0}, enemy.get());
+    t.Frames(8, kDt);
+    if (c.ending == TargetGone) eng::Destroy(enemy.get());
+    if (c.ending == DyingTarget) e->currentHeal = 0;
+    t.Seconds(3, kDt);
+    EXPECT_EQ(effects(), before) << c.what;
+    eng::Destroy(enemy.get());
+    t.Frame(kDt);
+  }
+}
+
 TEST_F(ParabolTest, ComingDownOnALivingTargetReleasesTheClusterBombOrRestsOnIt) {
   for (bool boom : {true, false}) {
     GameObject* target = Enemy({2, 0.5f, 0})->gameObject();

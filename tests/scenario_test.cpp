@@ -1,6 +1,10 @@
 // The scenario runner: scripts, errors with line numbers, determinism.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "game/scenario.h"
 
 using game::RunScenario;
@@ -44,6 +48,21 @@ TEST(Scenario, MalformedLinesStopWithTheirLineNumber) {
     EXPECT_NE(r.error.find(c.expect), std::string::npos) << "got: " << r.error;
     EXPECT_EQ(r.error.rfind("bad.txt: ", 0), 0u) << r.error;
   }
+}
+
+// A damaged store file is an error of its line, and leaves nothing behind.
+TEST(Scenario, ADamagedStoreFileIsAnErrorAndLeavesNoStrayFile) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("scenario-damaged-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::ofstream(dir / "bad.db") << "this is not a database, only some words that fill the header of it";
+  auto before = std::distance(fs::directory_iterator(fs::temp_directory_path()), {});
+  auto r = RunScenario("store " + (dir / "bad.db").string() + "\nscene 0\n", "s.txt");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("line 1: store file"), std::string::npos) << r.error;
+  EXPECT_EQ(std::distance(fs::directory_iterator(fs::temp_directory_path()), {}), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
+  fs::remove_all(dir);
 }
 
 TEST(Scenario, TapOnWithoutMatchIsCountedAndKeysAreReported) {

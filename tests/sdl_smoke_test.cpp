@@ -24,7 +24,9 @@ struct Rgb {
 };
 
 // A screenshot read back, addressed in world units of a camera at `cam`
-// with half-height 5, letterboxed 16:9 inside 640 x 480 (bars of 60 px).
+// with half-height 5. The window, 1280 x 480, is wider than 21:9, so the
+// view is 1120 x 480 with bars of 80 px at the sides.
+constexpr int kWinW = 1280, kWinH = 480, kBar = 80, kPpu = 48;
 class Shot {
  public:
   explicit Shot(const std::string& file) {
@@ -36,13 +38,13 @@ class Shot {
   ~Shot() {
     if (surf_) SDL_FreeSurface(surf_);
   }
-  bool ok() const { return surf_ && surf_->w == 640 && surf_->h == 480; }
+  bool ok() const { return surf_ && surf_->w == kWinW && surf_->h == kWinH; }
   Rgb At(int x, int y) const {
     Uint32 p = static_cast<const Uint32*>(surf_->pixels)[y * surf_->pitch / 4 + x];
     return {int((p >> 16) & 255), int((p >> 8) & 255), int(p & 255)};
   }
   Rgb AtWorld(Vec2 w, Vec2 cam = {}) const {
-    return At(int(320 + (w.x - cam.x) * 36), int(240 - (w.y - cam.y) * 36));
+    return At(int(kWinW / 2 + (w.x - cam.x) * kPpu), int(kWinH / 2 - (w.y - cam.y) * kPpu));
   }
   int CountNear(Rgb c, int x0, int y0, int x1, int y1) const {
     int n = 0;
@@ -81,7 +83,7 @@ class SdlSmoke : public ::testing::Test {
            "<rect width='64' height='64' fill='#ffffff'/></svg>";
     assets_ = std::make_unique<eng::Assets>(dir_.string());
     std::string error;
-    backend_ = eng::MakeSdlBackend(*assets_, {640, 480, true, "smoke"}, &error);
+    backend_ = eng::MakeSdlBackend(*assets_, {kWinW, kWinH, 0, true, "smoke"}, &error);
     ASSERT_TRUE(backend_) << error;
     world_ = std::make_unique<eng::World>(*assets_, audio_, store_);
     camera_ = world_->CreateObject("Camera")->AddComponent<eng::Camera>();
@@ -126,7 +128,7 @@ class SdlSmoke : public ::testing::Test {
   eng::Camera* camera_ = nullptr;
 };
 
-TEST_F(SdlSmoke, DrawsSpritesAndTextInsideTheLetterbox) {
+TEST_F(SdlSmoke, DrawsSpritesAndTextInsideTheView) {
   Vec2 cam{1, 0};
   camera_->gameObject()->setPosition({cam.x, cam.y, 0});
   auto* big = Sprite({3, 1}, {1, 0, 0, 1});
@@ -150,8 +152,8 @@ TEST_F(SdlSmoke, DrawsSpritesAndTextInsideTheLetterbox) {
   auto shot = Render();
   ASSERT_TRUE(shot->ok());
   EXPECT_TRUE(Is(shot->At(5, 5), kBars));
-  EXPECT_TRUE(Is(shot->At(5, 475), kBars));
-  EXPECT_TRUE(Is(shot->At(5, 65), kBackground));
+  EXPECT_TRUE(Is(shot->At(kWinW - 5, 475), kBars));
+  EXPECT_TRUE(Is(shot->At(kBar + 5, 5), kBackground));
   EXPECT_TRUE(Is(shot->AtWorld({3, 1}, cam), kRed));
   EXPECT_TRUE(Is(shot->AtWorld({3.8f, 1.8f}, cam), kRed));
   EXPECT_TRUE(Is(shot->AtWorld({4.3f, 1}, cam), kBackground));
@@ -159,9 +161,9 @@ TEST_F(SdlSmoke, DrawsSpritesAndTextInsideTheLetterbox) {
   EXPECT_TRUE(Is(shot->AtWorld({-3.5f, -1.5f}, cam), kBackground));
   EXPECT_TRUE(Is(shot->AtWorld({0, -3}, cam), kBlue));
   // Screen-space text stays centred on the view, not on the camera's world position.
-  int letters = shot->CountNear(kWhite, 320 - 100, 240 - 4 * 36 - 18, 320 + 100, 240 - 3 * 36 + 18);
-  EXPECT_GT(letters, 150);
-  EXPECT_EQ(shot->CountNear(kWhite, 0, 0, 640, 480), letters);
+  int letters = shot->CountNear(kWhite, kWinW / 2 - 150, 240 - 4 * kPpu - 24, kWinW / 2 + 150, 240 - 3 * kPpu + 24);
+  EXPECT_GT(letters, 250);
+  EXPECT_EQ(shot->CountNear(kWhite, 0, 0, kWinW, kWinH), letters);
 }
 
 TEST_F(SdlSmoke, ImageFillsCoverTheRightPart) {
@@ -221,26 +223,26 @@ TEST_F(SdlSmoke, MouseAndTouchAreOnePointerInViewCoordinates) {
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 
-  push(button(SDL_MOUSEBUTTONDOWN, 320, 150));  // a quarter below the letterbox top
+  push(button(SDL_MOUSEBUTTONDOWN, 640, 120));  // a quarter below the top
   ASSERT_TRUE(backend_->BeginFrame(dt, p));
   EXPECT_GT(dt, 0);
   EXPECT_TRUE(p.pressed && p.held && !p.released);
   EXPECT_NEAR(p.view.x, 0.5f, 1e-3f);
   EXPECT_NEAR(p.view.y, 0.75f, 1e-3f);
 
-  push(button(SDL_MOUSEBUTTONUP, 480, 420));
+  push(button(SDL_MOUSEBUTTONUP, kBar + 840, 480));
   ASSERT_TRUE(backend_->BeginFrame(dt, p));
   EXPECT_TRUE(p.released && !p.held && !p.pressed);
   EXPECT_NEAR(p.view.x, 0.75f, 1e-3f);
   EXPECT_NEAR(p.view.y, 0.f, 1e-3f);
 
   // A press on the bars, and the mouse copy of a touch, are not presses.
-  push(button(SDL_MOUSEBUTTONDOWN, 320, 20));
-  push(button(SDL_MOUSEBUTTONDOWN, 320, 240, SDL_TOUCH_MOUSEID));
+  push(button(SDL_MOUSEBUTTONDOWN, 20, 240));
+  push(button(SDL_MOUSEBUTTONDOWN, 640, 240, SDL_TOUCH_MOUSEID));
   ASSERT_TRUE(backend_->BeginFrame(dt, p));
   EXPECT_FALSE(p.pressed || p.held);
 
-  push(finger(SDL_FINGERDOWN, 0.25f, 0.5f));
+  push(finger(SDL_FINGERDOWN, (kBar + 280) / float(kWinW), 0.5f));
   ASSERT_TRUE(backend_->BeginFrame(dt, p));
   EXPECT_TRUE(p.pressed && p.held);
   EXPECT_NEAR(p.view.x, 0.25f, 1e-3f);

@@ -135,6 +135,24 @@ TEST_F(Soldier, WalksToTheStandPointAndStrikesOnceWithinReachDealingItsDamage) {
   EXPECT_FLOAT_EQ(e->currentHeal, 96);
 }
 
+// Only the first soldier claims the enemy; the two others' blows must still
+// land, once each per cool-down, not be cut short by their search passes.
+TEST_F(Soldier, ThreeSoldiersOnOneEnemyEachLandOneBlowPerCoolDown) {
+  EnemyController* e = Enemy({0.25f, 0, 0});
+  std::vector<KnightController*> knights;
+  for (float y : {0.f, 0.05f, -0.05f}) knights.push_back(Knight({0, y, 0}));
+  t.Frame(kDt);
+  e->maxHeal = e->currentHeal = 10000;
+  t.Seconds(1, kDt);  // all three in reach and striking
+  float before = e->currentHeal;
+  t.Seconds(4, kDt);
+  // 4 damage a blow, one blow a second each: 48 in 4 s, give or take a blow each.
+  float dealt = before - e->currentHeal;
+  EXPECT_GE(dealt, 36) << "blows were lost";
+  EXPECT_LE(dealt, 60) << "a blow landed more than once";
+  for (auto* k : knights) EXPECT_EQ(k->target.get(), e->gameObject());
+}
+
 TEST_F(Soldier, BlowsTakeArmourNeverHealAndDeathAsksForAReplacementEachTime) {
   KnightController* k = Knight({0, 0, 0});
   k->positionFlag = {9, 9, 0};

@@ -80,3 +80,27 @@ TEST_F(Switches, PressingOnInOnePairShowsEveryOtherMusicButtonPlain) {
   EXPECT_EQ(Shown(b[0]), "yellow");
   for (int i = 1; i < 4; ++i) EXPECT_EQ(Shown(b[i]), "gray") << i;
 }
+
+// With no player in the scene the switches still flip their flags.
+TEST(SwitchesWithoutPlayers, EverySwitchFlipsItsFlag) {
+  TestWorld t;
+  auto* o = t->CreateObject("sound");
+  o->AddComponent<Image>();
+  auto* sound = o->AddComponent<audio::SoundManager2>();
+  sound->on = {"on"}, sound->off = {"off"};
+  auto* p = t->CreateObject("musicOff");
+  p->AddComponent<Image>();
+  auto* musicOff = p->AddComponent<audio::MusicManager>();
+  t.Frame();
+  sound->Change();
+  EXPECT_FALSE(audio::SoundTower::state);
+  EXPECT_FALSE(audio::Sound_Enemy::state);
+  EXPECT_EQ(o->GetComponent<Image>()->sprite.name, "off");
+  sound->Change();
+  EXPECT_TRUE(audio::SoundTower::state);
+  EXPECT_EQ(o->GetComponent<Image>()->sprite.name, "on");
+  musicOff->SetSoundOff();
+  EXPECT_FALSE(audio::Music::state);
+  musicOff->SetSoundOn();
+  EXPECT_TRUE(audio::Music::state);
+}

@@ -145,6 +145,28 @@ TEST_F(StoreFile, SecondDamagedFileGetsItsOwnName) {
   EXPECT_EQ(contents, (std::set<std::string>{first, second}));
 }
 
+// A healthy file another program holds under a write lock is busy, not
+// damaged: it stays where it is, untouched, and the run goes on in memory.
+TEST_F(StoreFile, LockedFileIsLeftInPlaceAndTheRunUsesMemory) {
+  eng::OpenSqliteStore(path_)->SetInt("Star1", 3);
+  std::string before = ReadBytes(path_);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string report;
+  auto locked = eng::OpenSqliteStore(path_, &report, 300);
+  EXPECT_NE(report.find("in use by another program"), std::string::npos) << report;
+  EXPECT_TRUE(AsideFiles().empty() || AsideFiles() == std::set<fs::path>{path_ + "-journal"});
+  locked->SetInt("Star2", 1);  // kept for this run, not written
+  EXPECT_EQ(locked->GetInt("Star2"), 1);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(ReadBytes(path_), before);
+  auto reopened = eng::OpenSqliteStore(path_, &report);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(reopened->GetInt("Star1"), 3);
+}
+
 TEST(Store, FolderThatCannotHoldAFileFallsBackToMemory) {
   std::string report;
   auto store = eng::OpenSqliteStore("/tmp/store-test-no-such-dir/deeper/progress.db", &report);

@@ -22,6 +22,8 @@ const char* kUsage =
     "                     with --scenario, the scenario's final state)\n"
     "  --data-dir DIR     where saved progress lives\n"
     "  --assets-dir DIR   game data from DIR instead of the installed assets\n"
+    "  --window WxH       open the window at that size (default 1280x720)\n"
+    "  --dpi N            take the screen's density as N dots per inch\n"
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
     "  --help             this text\n";
 
@@ -43,6 +45,17 @@ bool ParseInt(const std::string& s, long minValue, long maxValue, long& out) {
   }
 }
 
+// "800x480": both sides from 1 to 16384 pixels.
+bool ParseSize(const std::string& s, int& w, int& h) {
+  size_t x = s.find('x');
+  long a = 0, b = 0;
+  if (x == std::string::npos || !ParseInt(s.substr(0, x), 1, 16384, a) || !ParseInt(s.substr(x + 1), 1, 16384, b))
+    return false;
+  w = static_cast<int>(a);
+  h = static_cast<int>(b);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -50,6 +63,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   long frames = -1;
   std::string screenshot, scenario;
+  eng::SdlOptions window;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -80,6 +94,12 @@ int main(int argc, char** argv) {
     } else if (a == "--assets-dir") {
       if (!value(opts.assetsDir) || opts.assetsDir.empty()) return Usage("--assets-dir needs a folder");
       if (!std::filesystem::is_directory(opts.assetsDir)) return Usage("--assets-dir: no folder '" + opts.assetsDir + "'");
+    } else if (a == "--window") {
+      if (!value(v) || !ParseSize(v, window.width, window.height))
+        return Usage("--window needs a size such as 800x480");
+    } else if (a == "--dpi") {
+      if (!value(v) || !ParseInt(v, 50, 1000, n)) return Usage("--dpi needs a density from 50 to 1000");
+      window.dpi = static_cast<float>(n);
     } else if (a == "--scenario") {
       if (!value(scenario) || scenario.empty()) return Usage("--scenario needs a file");
     } else {
@@ -93,8 +113,7 @@ int main(int argc, char** argv) {
     game::ScenarioEnd draw;
     if (!screenshot.empty())
       draw = [&](eng::World& world, eng::Assets& assets) {
-        eng::SdlOptions so;
-        auto sdl = eng::MakeSdlBackend(assets, so, &shotError);
+        auto sdl = eng::MakeSdlBackend(assets, window, &shotError);
         if (!sdl) return;
         sdl->Render(world);
         if (!sdl->Screenshot(screenshot)) shotError = "could not write " + screenshot;
@@ -117,8 +136,7 @@ int main(int argc, char** argv) {
     if (!screenshot.empty()) std::cerr << "towerdefence: --screenshot needs a window; ignored with --headless\n";
   } else {
     std::string error;
-    eng::SdlOptions so;
-    backend = eng::MakeSdlBackend(probe, so, &error);
+    backend = eng::MakeSdlBackend(probe, window, &error);
     if (!backend) {
       std::cerr << "towerdefence: cannot open a window (" << error << ")\n";
       return 1;

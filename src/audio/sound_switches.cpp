@@ -6,9 +6,16 @@
 namespace audio {
 
 namespace {
+// The flags change even with no player in the scene, so a switch never
+// sticks; the players read them when they start.
 void SetEffects(bool on) {
+  SoundTower::state = Sound_Enemy::state = on;
   if (auto* t = SoundTower::_instance.get()) t->SetSound(on);
   if (auto* e = Sound_Enemy::_instance.get()) e->SetSound(on);
+}
+void SetMusicFlag(bool on) {
+  Music::state = on;
+  if (auto* m = Music::_instance.get()) m->SetMusic(on);
 }
 }  // namespace
 
@@ -29,9 +36,7 @@ void MusicManager::CheckOn() { Show(Flag() ? yellow : gray); }
 void MusicManager::CheckOff() { Show(Flag() ? gray : yellow); }
 
 bool MusicManager::Flag() const { return Music::state; }
-void MusicManager::Switch(bool on) {
-  if (auto* m = Music::_instance.get()) m->SetMusic(on);
-}
+void MusicManager::Switch(bool on) { SetMusicFlag(on); }
 
 void MusicManager::SetSoundOn() {
   Show(yellow);
@@ -71,11 +76,7 @@ void MusicManager2::Show(bool isOn) {
 bool MusicManager2::Flag() const { return Music::state; }
 
 void MusicManager2::Change() {
-  bool now = !Music::state;
-  if (auto* m = Music::_instance.get())
-    m->SetMusic(now);
-  else
-    Music::state = now;
+  SetMusicFlag(!Music::state);
   Show(Music::state);
 }
 

@@ -8,6 +8,7 @@
 #include "battle/manager.h"
 #include "projectiles/parabol.h"
 #include "units/golem.h"
+#include "units/hero.h"
 #include "units/soldier.h"
 
 namespace battle {
@@ -244,6 +245,9 @@ void EnemyController::GiveDame() {
   } else if (auto* golem = unit->GetComponent<units::Golem>()) {
     golem->TakeDame(Dame);
     healthLeft = golem->currentHeal;
+  } else if (auto* hero = unit->GetComponent<units::Hero>()) {
+    hero->TakeDame(Dame);
+    healthLeft = hero->currentHeal;
   } else {
     return;
   }

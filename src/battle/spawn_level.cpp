@@ -1,6 +1,7 @@
 #include "battle/spawn_level.h"
 #include "game/template_paths.h"
 
+#include <algorithm>
 #include <string>
 
 #include "battle/progress.h"
@@ -24,13 +25,21 @@ void SpawnLevel::Start() {
 void SpawnLevel::InstanceHero(int time) { StartCoroutine(ChooseHero(time)); }
 
 eng::Routine SpawnLevel::ChooseHero(int time) {
+  heroDue_ = eng::TheWorld().time().time + time;
   co_await eng::Wait(static_cast<float>(time));
-  for (int n = 1; n <= static_cast<int>(HeroPref.size()); ++n) {
-    if (progress::Flag(progress::HeroKey(n))) {
-      SpawnHero(n);
-      co_return;
-    }
-  }
+  heroDue_ = -1;
+  if (int n = ChosenHero()) SpawnHero(n);
+}
+
+int SpawnLevel::ChosenHero() const {
+  for (int n = 1; n <= static_cast<int>(HeroPref.size()); ++n)
+    if (progress::Flag(progress::HeroKey(n))) return n;
+  return 0;
+}
+
+float SpawnLevel::HeroDueIn() const {
+  if (heroDue_ < 0) return 0;
+  return static_cast<float>(std::max(0.0, heroDue_ - eng::TheWorld().time().time));
 }
 
 void SpawnLevel::SpawnHero(int number) {

@@ -22,6 +22,13 @@ class SpawnLevel : public eng::Behaviour {
   void InstanceHero(int time);
   eng::Routine ChooseHero(int time);
   void SpawnHero(int number);
+  // The hero number whose saved key "Hero<n>" holds 1 first; 0 for none.
+  int ChosenHero() const;
+  // Seconds until the next hero is placed; 0 when none is on its way.
+  float HeroDueIn() const;
+
+ private:
+  double heroDue_ = -1;  // game clock of the next placement
 };
 
 }  // namespace battle

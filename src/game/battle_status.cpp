@@ -6,6 +6,7 @@
 #include "battle/spawn_level.h"
 #include "battle/wave_spawner.h"
 #include "units/golem.h"
+#include "units/hero.h"
 #include "units/soldier.h"
 
 namespace game {
@@ -47,6 +48,7 @@ struct UnitKind {
 constexpr UnitKind kUnitKinds[] = {
     {"KnightController", HasHealth<units::KnightController>},
     {"Golem", HasHealth<units::Golem>},
+    {"Hero", HasHealth<units::Hero>},
 };
 
 }  // namespace

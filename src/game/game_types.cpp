@@ -9,6 +9,7 @@
 #include "game/demo.h"
 #include "game/session.h"
 #include "menus/menus_types.h"
+#include "presentation/camera.h"
 #include "presentation/decor.h"
 #include "projectiles/projectiles_types.h"
 #include "projectiles/timed_effects.h"
@@ -35,6 +36,7 @@ void RegisterGameTypes() {
   r.add<audio::MusicManager2>();
   r.add<audio::SoundManager2>();
   r.add<audio::Rung>();
+  presentation::RegisterCameraTypes();
   audio::RegisterProgressAudioTypes();
   battle::RegisterBattleTypes();
   projectiles::RegisterProjectileTypes();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "battle/manager.h"
 #include "game/battle_status.h"
 #include "game/session.h"
+#include "game/template_paths.h"
 
 namespace game {
 
@@ -47,10 +49,29 @@ double Number(const std::string& w, const char* what) {
   }
 }
 
-long Integer(const std::string& w, const char* what) {
+// Limits that keep every number a script gives inside what the game can
+// take: an int, a float world point, a battle's length.
+constexpr double kMaxSeconds = 3600;
+constexpr double kMaxCoordinate = 1e4;
+constexpr double kMaxSeed = 9007199254740992.0;  // 2^53: every integer below is exact
+constexpr double kMaxIndex = 1e6;
+constexpr size_t kMaxScriptBytes = 1 << 20;
+
+long Integer(const std::string& w, const char* what, double lo, double hi) {
   double v = Number(w, what);
   if (v != std::floor(v)) throw ScriptError(std::string("expected an integer for ") + what + ", found '" + w + "'");
+  if (v < lo || v > hi)
+    throw ScriptError(std::string(what) + " must be from " + std::to_string(static_cast<long long>(lo)) + " to " +
+                      std::to_string(static_cast<long long>(hi)) + ", found '" + w + "'");
   return static_cast<long>(v);
+}
+
+double Bounded(const std::string& w, const char* what, double lo, double hi) {
+  double v = Number(w, what);
+  if (v < lo || v > hi)
+    throw ScriptError(std::string(what) + " must be from " + std::to_string(static_cast<long long>(lo)) + " to " +
+                      std::to_string(static_cast<long long>(hi)) + ", found '" + w + "'");
+  return v;
 }
 
 void Arity(const std::vector<std::string>& w, size_t minN, size_t maxN) {
@@ -78,13 +99,17 @@ std::string Counts(const Map& m) {
 
 class Runner {
  public:
-  explicit Runner(std::string assetsDir) { opts_.assetsDir = std::move(assetsDir); opts_.memoryStore = true; }
+  explicit Runner(std::string assetsDir)
+      : probe_(assetsDir.empty() ? std::string(TD_ASSETS_DIR) : assetsDir) {
+    opts_.assetsDir = std::move(assetsDir);
+    opts_.memoryStore = true;
+  }
 
   void Setup(const std::vector<std::string>& w) {
     const std::string& cmd = w[0];
     if (cmd == "seed") {
       Arity(w, 1, 1);
-      opts_.seed = static_cast<uint64_t>(Integer(w[1], "the seed"));
+      opts_.seed = static_cast<uint64_t>(Integer(w[1], "the seed", 0, kMaxSeed));
     } else if (cmd == "store") {
       Arity(w, 1, 1);
       if (w[1] == "fresh") {
@@ -92,18 +117,22 @@ class Runner {
       } else {
         if (!std::filesystem::is_regular_file(w[1])) throw ScriptError("no store file '" + w[1] + "'");
         storeFile_ = w[1];
+        storeValues_ = CopyOfStore(storeFile_);
       }
     } else if (cmd == "set-key") {
       Arity(w, 2, 2);
-      keys_.push_back({w[1], static_cast<int>(Integer(w[2], "the value"))});
+      keys_.push_back({w[1], static_cast<int>(Integer(w[2], "the value", INT_MIN, INT_MAX))});
     } else if (cmd == "level") {
       Arity(w, 1, 1);
-      opts_.level = static_cast<int>(Integer(w[1], "the level"));
-      if (opts_.level < 1) throw ScriptError("levels count from 1");
+      if (Number(w[1], "the level") < 1) throw ScriptError("levels count from 1");
+      opts_.level = static_cast<int>(Integer(w[1], "the level", 1, INT_MAX));
+      if (!probe_.TemplateExists(paths::Level(opts_.level)))
+        throw ScriptError("there is no level " + w[1] + " (no assets/templates/" + paths::Level(opts_.level) + ".json)");
       opts_.scene = -1;
     } else if (cmd == "scene") {
       Arity(w, 1, 1);
-      opts_.scene = static_cast<int>(Integer(w[1], "the scene"));
+      opts_.scene = static_cast<int>(Integer(w[1], "the scene", 0, INT_MAX));
+      if (opts_.scene >= probe_.sceneCount()) throw ScriptError("there is no scene " + w[1]);
     } else {
       throw ScriptError("unknown command '" + cmd + "'");
     }
@@ -116,14 +145,8 @@ class Runner {
   void Begin() {
     session_ = std::make_unique<Session>(opts_, backend_);
     if (!storeFile_.empty()) {
-      // Work on a copy: a scenario never changes the file it starts from.
-      auto copy = std::filesystem::temp_directory_path() / ("scenario-store-" + std::to_string(::getpid()) + ".db");
-      std::filesystem::copy_file(storeFile_, copy, std::filesystem::copy_options::overwrite_existing);
-      std::string report;
-      auto s = eng::OpenSqliteStore(copy.string(), &report);
       auto mem = std::make_unique<eng::MemoryStore>();
-      for (auto& [k, v] : s->All()) mem->SetInt(k, v);
-      std::filesystem::remove(copy);
+      for (auto& [k, v] : storeValues_) mem->SetInt(k, v);
       session_->UseStore(std::move(mem));
     }
     for (auto& [k, v] : keys_) session_->store().SetInt(k, v);
@@ -132,17 +155,35 @@ class Runner {
     throw ScriptError(error);
   }
 
+  // A scenario never changes the file it starts from: it reads a copy, in a
+  // folder of its own that goes with everything the store put beside it.
+  static std::map<std::string, int> CopyOfStore(const std::string& file) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("scenario-store-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir);
+    std::string report;
+    std::map<std::string, int> values;
+    fs::copy_file(file, dir / "progress.db", ec);
+    if (!ec) values = eng::OpenSqliteStore((dir / "progress.db").string(), &report)->All();
+    fs::remove_all(dir);
+    if (ec) throw ScriptError("store file '" + file + "' cannot be read: " + ec.message());
+    if (!report.empty()) throw ScriptError("store file '" + file + "' is not a usable saved progress file");
+    return values;
+  }
+
   void Act(const std::vector<std::string>& w) {
     const std::string& cmd = w[0];
     if (IsSetup(cmd)) throw ScriptError("'" + cmd + "' must come before the first action");
     if (cmd == "wait") {
       Arity(w, 1, 1);
-      double s = Number(w[1], "the seconds");
-      if (s < 0) throw ScriptError("cannot wait a negative time");
-      Wait(s);
+      if (Number(w[1], "the seconds") < 0) throw ScriptError("cannot wait a negative time");
+      Wait(Bounded(w[1], "the seconds", 0, kMaxSeconds));
     } else if (cmd == "tap" || cmd == "press" || cmd == "drag" || cmd == "release") {
       Arity(w, 2, 2);
-      eng::Vec2 p{static_cast<float>(Number(w[1], "x")), static_cast<float>(Number(w[2], "y"))};
+      eng::Vec2 p{static_cast<float>(Bounded(w[1], "x", -kMaxCoordinate, kMaxCoordinate)),
+                  static_cast<float>(Bounded(w[2], "y", -kMaxCoordinate, kMaxCoordinate))};
       Pointer(cmd, ViewOfWorld(p));
     } else if (cmd == "tap-on") {
       Arity(w, 1, 3);
@@ -152,14 +193,14 @@ class Runner {
       TapButton(w);
     } else if (cmd == "gold") {
       Arity(w, 1, 1);
-      long amount = Integer(w[1], "the gold");
-      if (amount < 0) throw ScriptError("gold cannot be negative");
+      if (Number(w[1], "the gold") < 0) throw ScriptError("gold cannot be negative");
+      long amount = Integer(w[1], "the gold", 0, INT_MAX);
       SetGold(static_cast<int>(amount));
     } else if (cmd == "run-until") {
       Arity(w, 2, 2);
       const std::string& what = w[1];
       if (what != "won" && what != "lost" && what != "ended") throw ScriptError("run-until takes won, lost or ended");
-      RunUntil(what, Number(w[2], "the limit"));
+      RunUntil(what, Bounded(w[2], "the limit", 0, kMaxSeconds));
     } else {
       throw ScriptError("unknown command '" + cmd + "'");
     }
@@ -187,6 +228,8 @@ class Runner {
   void Frame(const eng::PointerState& p = {}) {
     backend_.QueuePointer(p);
     session_->Frame();
+    if (!session_->dataError().empty()) throw ScriptError("broken game data: " + session_->dataError());
+    if (!session_->refusedScene().empty()) throw ScriptError("scene refused: " + session_->refusedScene());
   }
 
   void Wait(double seconds) {
@@ -257,7 +300,7 @@ class Runner {
     long index = 0;
     for (size_t i = 2; i < w.size(); ++i) {
       if (w[i][0] == '#')
-        index = Integer(w[i].substr(1), "the index");
+        index = Integer(w[i].substr(1), "the index", 0, kMaxIndex);
       else
         name = w[i];
     }
@@ -283,7 +326,7 @@ class Runner {
     long index = 0;
     if (w.size() > 2) {
       if (w[2][0] != '#') throw ScriptError("tap-button takes a handler and an optional #K");
-      index = Integer(w[2].substr(1), "the index");
+      index = Integer(w[2].substr(1), "the index", 0, kMaxIndex);
     }
     eng::GameObject* found = nullptr;
     long seen = 0;
@@ -305,19 +348,19 @@ class Runner {
     if (auto* wdg = o->GetComponent<eng::Widget>()) {
       eng::Canvas* cv = wdg->canvas();
       if (cv && cv->screenSpace) {
-        eng::Camera* cam = session_->world().mainCamera();
-        float hh = cam ? cam->orthographicSize : 5.f, hw = cam ? cam->halfWidth() : 5.f * 16 / 9;
-        eng::Vec2 c = wdg->CanvasPosition();
-        return {c.x / (2 * hw) + 0.5f, c.y / (2 * hh) + 0.5f};
+        eng::ScreenFrame f = session_->world().screen();
+        return f.PixelToView(eng::PlaceWidget(*wdg, *cv, eng::CanvasScale(*cv, f), f).centre);
       }
     }
     return ViewOfWorld(o->position().xy());
   }
 
+  eng::Assets probe_;  // for checks at the line that names a level or scene
   SessionOptions opts_;
   eng::HeadlessBackend backend_;
   std::unique_ptr<Session> session_;
   std::string storeFile_;
+  std::map<std::string, int> storeValues_;
   std::vector<std::pair<std::string, int>> keys_;
   eng::PointerState held_;
   int skipped_ = 0;
@@ -366,15 +409,24 @@ ScenarioResult RunScenario(const std::string& text, const std::string& scriptNam
 }
 
 ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir, const ScenarioEnd& atEnd) {
-  std::ifstream in(file);
+  ScenarioResult r;
+  if (std::filesystem::is_directory(file)) {
+    r.error = file + ": is a folder, not a script";
+    return r;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
-    ScenarioResult r;
     r.error = file + ": cannot be read";
     return r;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return RunScenario(ss.str(), file, assetsDir, atEnd);
+  std::string text(kMaxScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxScriptBytes) {
+    r.error = file + ": longer than " + std::to_string(kMaxScriptBytes) + " bytes; not a script";
+    return r;
+  }
+  return RunScenario(text, file, assetsDir, atEnd);
 }
 
 }  // namespace game

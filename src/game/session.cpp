@@ -54,6 +54,7 @@ int StartScene(eng::Assets& assets, const SessionOptions& opts) {
 bool Session::Start(std::string* error) {
   world_ = std::make_unique<eng::World>(*assets_, backend_.audio(), *store_);
   ApplyLaunchOptions(opts_);
+  world_->SetDisplay(backend_.display());
   try {
     if (opts_.level > 0 && !assets_->TemplateExists(paths::Level(opts_.level)))
       throw eng::LoadError("there is no level " + std::to_string(opts_.level) + " (no assets/templates/" +
@@ -81,6 +82,12 @@ bool Session::Frame() {
   float dt = 0;
   eng::PointerState p;
   if (!backend_.BeginFrame(dt, p)) return false;
+  world_->SetDisplay(backend_.display());
+  if (world_->screen().portrait) {
+    // Held sideways only: the battle waits while the phone is upright.
+    backend_.Render(*world_);
+    return true;
+  }
   if (dataError_.empty()) {
     world_->SetPointer(p);
     try {

@@ -5,6 +5,7 @@
 
 #include "platform/audio.h"
 #include "platform/input.h"
+#include "platform/screen.h"
 
 namespace eng {
 
@@ -21,6 +22,8 @@ class Backend {
   // Writes the last rendered frame as PNG. False if not possible.
   virtual bool Screenshot(const std::string& file) = 0;
   virtual AudioSink& audio() = 0;
+  // The drawable area, its safe area and density, as of the last BeginFrame.
+  virtual Display display() const = 0;
 };
 
 // Fixed frame time, no window; pointer input comes from the caller.
@@ -36,12 +39,15 @@ class HeadlessBackend : public Backend {
   void Render(World&) override {}
   bool Screenshot(const std::string&) override { return false; }
   AudioSink& audio() override { return sink_; }
+  Display display() const override { return display_; }
+  void SetDisplay(const Display& d) { display_ = d; }
   // Pointer for the next frame.
   void QueuePointer(const PointerState& p) { next_ = p; }
   RecordingAudioSink& recorder() { return sink_; }
 
  private:
   float frameTime_;
+  Display display_;
   PointerState next_;
   RecordingAudioSink sink_;
 };
@@ -49,6 +55,7 @@ class HeadlessBackend : public Backend {
 struct SdlOptions {
   int width = 1280;
   int height = 720;
+  float dpi = 0;  // > 0: use this instead of what the display reports
   bool hidden = false;
   std::string title = "Tower Defence";
 };

@@ -10,6 +10,7 @@ void RegisterEngineTypes() {
   r.add<Text>();
   r.add<Image>();
   r.add<Button>();
+  r.add<Anchor>();
   r.add<Animator>();
   r.add<AudioSource>();
   r.add<CircleCollider2D>();

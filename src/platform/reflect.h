@@ -245,6 +245,7 @@ struct TypeInfo {
   std::function<void*(Component*)> self;  // Component* -> the class's own pointer
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  bool takesTaps = false;  // the class handles presses on its object's collider
   const FieldInfo* findField(std::string_view n) const {
     for (auto& f : fields)
       if (f.name == n) return &f;
@@ -281,6 +282,14 @@ class Reflector {
   TypeInfo& t_;
 };
 
+class Behaviour;
+template <class M>
+struct DeclaringClass;
+template <class X>
+struct DeclaringClass<void (X::*)()> {
+  using type = X;
+};
+
 // Base classes' tables are included by calling their Reflect first.
 template <class C>
 const TypeInfo& TypeOf() {
@@ -293,6 +302,8 @@ const TypeInfo& TypeOf() {
       t.make = [] { return std::unique_ptr<Component>(new C()); };
     }
     t.self = [](Component* c) -> void* { return static_cast<C*>(c); };
+    if constexpr (requires { &C::OnMouseDown; })
+      t.takesTaps = !std::is_same_v<typename DeclaringClass<decltype(&C::OnMouseDown)>::type, Behaviour>;
     Reflector<C> r(t);
     C::Reflect(r);
     return t;

@@ -28,7 +28,6 @@ namespace eng {
 namespace {
 
 constexpr int kMaxRaster = 2048;
-constexpr float kDefaultAspect = 16.f / 9.f;
 constexpr float kPi = 3.14159265358979f;
 
 Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
@@ -334,18 +333,13 @@ class SdlBackend final : public Backend {
   void Render(World& world) override;
   bool Screenshot(const std::string& file) override;
   AudioSink& audio() override { return *audio_; }
+  Display display() const override { return display_; }
 
  private:
-  // Where things land this frame, in pixels of the letterboxed area.
-  struct Placed {
-    SDL_FPoint centre;
-    float w, h;
-    float angle;  // degrees, clockwise on screen
-  };
+  using Placed = PlacedWidget;
 
-  void UpdateBox();
+  void UpdateDisplay();
   Vec2 PixelToView(float x, float y) const;
-  SDL_FPoint UnitsToPixel(Vec2 p, Vec2 origin) const;
   void PointerDown(float x, float y);
   void PointerUp(float x, float y);
   void PointerMove(float x, float y);
@@ -354,11 +348,11 @@ class SdlBackend final : public Backend {
   void DrawSprites(World& world);
   void DrawSprite(const SpriteRenderer& s);
   void DrawCanvases(World& world);
-  void DrawWidgets(GameObject* o, const Canvas& cv);
-  Placed Place(const Widget& w, const Canvas& cv) const;
-  void DrawImage(const Image& img, const Canvas& cv);
+  void DrawWidgets(GameObject* o, const Canvas& cv, float scale);
+  void DrawImage(const Image& img, const Canvas& cv, float scale);
   void DrawPie(SDL_Texture* tex, const Placed& at, float fill, const Color& c, float alpha);
-  void DrawText(const Text& t, const Canvas& cv);
+  void DrawText(const Text& t, const Canvas& cv, float scale);
+  void DrawTurnPhone();
 
   Assets& assets_;
   bool videoUp_ = false, ttfUp_ = false, imgUp_ = false;
@@ -374,11 +368,11 @@ class SdlBackend final : public Backend {
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<AudioSink> audio_;
 
-  float aspect_ = kDefaultAspect;
+  float dpiOverride_ = 0;
+  Display display_;
   int outW_ = 0, outH_ = 0;
+  ScreenFrame frameOut_;  // this frame's mapping from world and canvases to pixels
   SDL_Rect box_{0, 0, 1, 1};
-  Vec2 camCentre_;
-  float ppu_ = 1;  // pixels per world unit
 
   Uint64 lastCounter_ = 0;
   PointerState pointer_;
@@ -436,22 +430,33 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   audio_ = OpenMixerAudio(assets_.root() + "/sounds", &report);
   if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
   if (!audio_) audio_ = std::make_unique<SilentAudio>();
-  UpdateBox();
+  dpiOverride_ = opts.dpi;
+  UpdateDisplay();
   return true;
 }
 
 // ---- pointer and time
 
-void SdlBackend::UpdateBox() {
+// SDL 2 has no notch query, so the safe area is the whole window; the
+// density comes from the display the window is on.
+void SdlBackend::UpdateDisplay() {
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
   outW_ = std::max(outW_, 1);
   outH_ = std::max(outH_, 1);
-  int w = outW_, h = outH_;
-  if (float(w) / float(h) > aspect_)
-    w = std::max(1, static_cast<int>(std::lround(h * aspect_)));
+  display_.width = outW_;
+  display_.height = outH_;
+  display_.safe = {0, 0, float(outW_), float(outH_)};
+  float ddpi = 0;
+  int index = SDL_GetWindowDisplayIndex(window_);
+  if (dpiOverride_ > 0)
+    display_.dpi = dpiOverride_;
+  else if (index >= 0 && SDL_GetDisplayDPI(index, &ddpi, nullptr, nullptr) == 0 && ddpi >= 50 && ddpi <= 1000)
+    display_.dpi = ddpi;
   else
-    h = std::max(1, static_cast<int>(std::lround(w / aspect_)));
-  box_ = {(outW_ - w) / 2, (outH_ - h) / 2, w, h};
+    display_.dpi = 0;
+  frameOut_ = MakeScreenFrame(display_, frameOut_.halfHeight, frameOut_.camera);
+  const PixelRect& b = frameOut_.box;
+  box_ = {int(b.x), int(b.y), int(b.w), int(b.h)};
 }
 
 Vec2 SdlBackend::PixelToView(float x, float y) const {
@@ -502,7 +507,7 @@ bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
   realDt = lastCounter_ ? static_cast<float>(double(now - lastCounter_) / double(freq)) : 1.f / 60.f;
   lastCounter_ = now;
 
-  UpdateBox();
+  UpdateDisplay();
   pointer_.pressed = pointer_.released = false;
   bool open = true;
   SDL_Event e;
@@ -567,18 +572,12 @@ bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
 
 // ---- drawing
 
-SDL_FPoint SdlBackend::UnitsToPixel(Vec2 p, Vec2 origin) const {
-  return {box_.w * 0.5f + (p.x - origin.x) * ppu_, box_.h * 0.5f - (p.y - origin.y) * ppu_};
-}
-
 void SdlBackend::Render(World& world) {
+  UpdateDisplay();
+  world.SetDisplay(display_);
+  frameOut_ = world.screen();
   Camera* cam = world.mainCamera();
-  aspect_ = cam && cam->aspect > 0 ? cam->aspect : kDefaultAspect;
-  float halfH = cam && cam->orthographicSize > 0 ? cam->orthographicSize : 5.f;
   Color bg = cam ? cam->background : Color{0.1f, 0.1f, 0.12f, 1};
-  camCentre_ = cam && cam->gameObject() ? cam->gameObject()->position().xy() : Vec2{};
-  UpdateBox();
-  ppu_ = box_.h / (2 * halfH);
 
   if (targets_ && (frameW_ != outW_ || frameH_ != outH_)) {
     if (frame_) SDL_DestroyTexture(frame_);
@@ -596,8 +595,13 @@ void SdlBackend::Render(World& world) {
   SDL_Rect all{0, 0, box_.w, box_.h};
   SDL_RenderFillRect(renderer_, &all);
 
-  DrawSprites(world);
-  DrawCanvases(world);
+  if (frameOut_.portrait) {
+    SDL_RenderSetViewport(renderer_, nullptr);
+    DrawTurnPhone();
+  } else {
+    DrawSprites(world);
+    DrawCanvases(world);
+  }
 
   SDL_RenderSetViewport(renderer_, nullptr);
   if (frame_) {
@@ -623,9 +627,9 @@ void SdlBackend::DrawSprites(World& world) {
 void SdlBackend::DrawSprite(const SpriteRenderer& s) {
   GameObject* o = s.gameObject();
   Vec3 scale = o->lossyScale();
-  float w = std::fabs(s.size.x * scale.x) * ppu_, h = std::fabs(s.size.y * scale.y) * ppu_;
+  float w = std::fabs(s.size.x * scale.x) * frameOut_.ppu, h = std::fabs(s.size.y * scale.y) * frameOut_.ppu;
   if (w < 0.5f || h < 0.5f) return;
-  SDL_FPoint at = UnitsToPixel(o->position().xy(), camCentre_);
+  Vec2 at = frameOut_.WorldToPixel(o->position().xy());
   float reach = w + h;  // covers any turn about any pivot inside the picture
   if (at.x + reach < 0 || at.x - reach > box_.w || at.y + reach < 0 || at.y - reach > box_.h) return;
   SDL_Texture* tex = sprites_->Get(s.sprite.name, w, h, frameNo_);
@@ -652,34 +656,26 @@ void SdlBackend::DrawCanvases(World& world) {
     if (a->screenSpace != b->screenSpace) return !a->screenSpace;
     return a->sortingOrder < b->sortingOrder;
   });
-  for (auto* c : list) DrawWidgets(c->gameObject(), *c);
+  for (auto* c : list) DrawWidgets(c->gameObject(), *c, CanvasScale(*c, frameOut_));
 }
 
-void SdlBackend::DrawWidgets(GameObject* o, const Canvas& cv) {
+void SdlBackend::DrawWidgets(GameObject* o, const Canvas& cv, float scale) {
   auto* own = o->GetComponent<Canvas>();
   if (own && own != &cv) return;  // a nested canvas draws its own widgets
   for (auto& c : o->components()) {
     if (!c->enabled()) continue;
     if (auto* img = dynamic_cast<const Image*>(c.get())) {
-      if (img->shown && !img->sprite.empty()) DrawImage(*img, cv);
+      if (img->shown && !img->sprite.empty()) DrawImage(*img, cv, scale);
     } else if (auto* t = dynamic_cast<const Text*>(c.get())) {
-      if (!t->text.empty()) DrawText(*t, cv);
+      if (!t->text.empty()) DrawText(*t, cv, scale);
     }
   }
   for (auto* ch : o->children())
-    if (ch->activeSelf()) DrawWidgets(ch, cv);
+    if (ch->activeSelf()) DrawWidgets(ch, cv, scale);
 }
 
-SdlBackend::Placed SdlBackend::Place(const Widget& w, const Canvas& cv) const {
-  GameObject* o = w.gameObject();
-  Vec3 scale = o->lossyScale();
-  float turn = o->rotation() - (cv.screenSpace ? cv.gameObject()->rotation() : 0.f);
-  SDL_FPoint c = UnitsToPixel(w.CanvasPosition(), cv.screenSpace ? Vec2{} : camCentre_);
-  return {c, std::fabs(w.size.x * scale.x) * ppu_, std::fabs(w.size.y * scale.y) * ppu_, -turn};
-}
-
-void SdlBackend::DrawImage(const Image& img, const Canvas& cv) {
-  Placed at = Place(img, cv);
+void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {
+  Placed at = PlaceWidget(img, cv, scale, frameOut_);
   if (at.w < 0.5f || at.h < 0.5f) return;
   float fill = std::clamp(img.fillAmount, 0.f, 1.f);
   bool partial = img.fillMethod != "none" && fill < 1;
@@ -739,11 +735,11 @@ void SdlBackend::DrawPie(SDL_Texture* tex, const Placed& at, float fill, const C
                      static_cast<int>(idx.size()));
 }
 
-void SdlBackend::DrawText(const Text& t, const Canvas& cv) {
+void SdlBackend::DrawText(const Text& t, const Canvas& cv, float scale) {
   if (!ttfUp_) return;
-  Placed at = Place(t, cv);
-  float lineUnits = t.fontSize * std::fabs(t.gameObject()->lossyScale().y);
-  int px = std::min(512, static_cast<int>(std::lround(lineUnits * ppu_)));
+  Placed at = PlaceWidget(t, cv, scale, frameOut_);
+  float lineUnits = t.fontSize * std::fabs(t.gameObject()->lossyScale().y) * scale;
+  int px = std::min(512, static_cast<int>(std::lround(lineUnits * frameOut_.ppu)));
   if (px < 3) return;
   int wrapPx = t.wrap ? std::max(1, static_cast<int>(at.w)) : 0;
   TextCache::Rendered r = text_->Get(renderer_, t, px, wrapPx);
@@ -755,6 +751,36 @@ void SdlBackend::DrawText(const Text& t, const Canvas& cv) {
   SDL_FPoint pivot{at.centre.x - dst.x, at.centre.y - dst.y};
   SDL_SetTextureAlphaMod(r.tex, Byte(t.color.a * t.animAlpha));
   SDL_RenderCopyExF(renderer_, r.tex, nullptr, &dst, at.angle, &pivot, SDL_FLIP_NONE);
+}
+
+// A portrait window: no game (the session holds it paused), only the ask.
+void SdlBackend::DrawTurnPhone() {
+  float w = float(outW_), h = float(outH_), u = std::min(w, h) / 10;
+  SDL_SetRenderDrawColor(renderer_, 24, 30, 22, 255);
+  SDL_RenderClear(renderer_);
+  auto outline = [&](SDL_FRect r, Uint8 a) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, 240, 226, 190, a);
+    float t = std::max(2.f, u * 0.18f);
+    SDL_FRect sides[4] = {{r.x, r.y, r.w, t}, {r.x, r.y + r.h - t, r.w, t}, {r.x, r.y, t, r.h}, {r.x + r.w - t, r.y, t, r.h}};
+    SDL_RenderFillRectsF(renderer_, sides, 4);
+  };
+  // The phone as held now, faint, and as it should be held.
+  outline({w / 2 - 1.6f * u, h * 0.36f - 2.6f * u, 3.2f * u, 5.2f * u}, 90);
+  outline({w / 2 - 2.6f * u, h * 0.36f - 1.6f * u, 5.2f * u, 3.2f * u}, 255);
+  if (!ttfUp_) return;
+  auto line = [&](const char* text, float y, float px, bool bold) {
+    Text t;
+    t.text = text;
+    t.bold = bold;
+    t.color = {0.94f, 0.89f, 0.75f, 1};
+    TextCache::Rendered r = text_->Get(renderer_, t, std::max(12, int(px)));
+    if (!r.tex) return;
+    SDL_FRect dst{(w - r.w) / 2, y - r.h / 2.f, float(r.w), float(r.h)};
+    SDL_RenderCopyF(renderer_, r.tex, nullptr, &dst);
+  };
+  line("Turn your phone", h * 0.66f, u * 0.9f, true);
+  line("The battle waits for you in landscape.", h * 0.66f + u * 1.1f, u * 0.5f, false);
 }
 
 bool SdlBackend::Screenshot(const std::string& file) {

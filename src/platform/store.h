@@ -32,9 +32,11 @@ class MemoryStore : public Store {
 
 // SQLite file. A file that cannot be opened or fails its integrity check is
 // moved aside under a new name and reported once (through `report`); the
-// game then starts fresh. If even a fresh file cannot be made, values live
-// in memory for this run.
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* report = nullptr);
+// game then starts fresh. A file another program keeps locked is not
+// damage: after `busyWaitMs` of retries values live in memory for this run
+// and the file stays as it is. If even a fresh file cannot be made, values
+// live in memory for this run.
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* report = nullptr, int busyWaitMs = 5000);
 
 // The user's data folder for this game (SDL_GetPrefPath), or "" if none.
 std::string UserDataFolder();

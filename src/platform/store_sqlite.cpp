@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "platform/store.h"
 
@@ -220,7 +223,7 @@ std::string MoveAside(const std::string& path, std::string* error) {
   return aside;
 }
 
-sqlite3* OpenFile(const std::string& path, int flags, std::string* error) {
+sqlite3* OpenFile(const std::string& path, int flags, int busyMs, std::string* error) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
     *error = db ? sqlite3_errmsg(db) : "out of memory";
@@ -229,7 +232,7 @@ sqlite3* OpenFile(const std::string& path, int flags, std::string* error) {
   }
   sqlite3_extended_result_codes(db, 1);
   // Another copy of the game holding the file briefly is not damage.
-  sqlite3_busy_timeout(db, 2000);
+  sqlite3_busy_timeout(db, std::min(busyMs, 2000));
   return db;
 }
 
@@ -239,7 +242,13 @@ bool Prepare(sqlite3* db, std::string* error) {
          Exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value INTEGER)", error);
 }
 
-enum class Outcome { Ok, Damaged, ReadOnly };
+enum class Outcome { Ok, Damaged, ReadOnly, Busy };
+
+// Locked by another process: the file is fine, only not ours right now.
+bool IsBusy(sqlite3* db) {
+  int code = sqlite3_errcode(db) & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 
 bool TableExists(sqlite3* db) {
   Statement find(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
@@ -250,9 +259,9 @@ bool TableExists(sqlite3* db) {
 
 // Opens an existing file and reads it whole; `db` is left open only on Ok
 // or ReadOnly.
-Outcome OpenExisting(const std::string& path, sqlite3** db, std::map<std::string, int>* values,
+Outcome OpenExisting(const std::string& path, int busyMs, sqlite3** db, std::map<std::string, int>* values,
                      std::string* error) {
-  *db = OpenFile(path, SQLITE_OPEN_READWRITE, error);
+  *db = OpenFile(path, SQLITE_OPEN_READWRITE, busyMs, error);
   if (!*db) return Outcome::Damaged;
   Outcome outcome = Outcome::Damaged;
   if (IntegrityOk(*db, error) && SchemaIsOurs(*db, error)) {
@@ -263,7 +272,8 @@ Outcome OpenExisting(const std::string& path, sqlite3** db, std::map<std::string
       outcome = Outcome::Ok;
     }
   }
-  if (outcome == Outcome::Damaged) {
+  if (outcome == Outcome::Damaged && IsBusy(*db)) outcome = Outcome::Busy;
+  if (outcome == Outcome::Damaged || outcome == Outcome::Busy) {
     sqlite3_close(*db);
     *db = nullptr;
   }
@@ -272,7 +282,7 @@ Outcome OpenExisting(const std::string& path, sqlite3** db, std::map<std::string
 
 }  // namespace
 
-std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* report) {
+std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* report, int busyWaitMs) {
   std::string note;
   auto say = [&](const std::string& s) {
     if (report) *report = s;
@@ -285,7 +295,16 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
     sqlite3* db = nullptr;
     std::map<std::string, int> values;
     std::string why;
-    switch (OpenExisting(path, &db, &values, &why)) {
+    Outcome outcome;
+    auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyWaitMs);
+    while ((outcome = OpenExisting(path, busyWaitMs, &db, &values, &why)) == Outcome::Busy &&
+           std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::min(busyWaitMs, 200)));
+    switch (outcome) {
+      case Outcome::Busy:
+        say("Saved progress " + path + " is in use by another program (" + why +
+            "); it is left as it is, and progress this run is kept in memory only.");
+        return std::make_unique<MemoryStore>();
       case Outcome::Ok:
         return std::make_unique<SqliteStore>(db, path, std::move(values));
       case Outcome::ReadOnly:
@@ -308,7 +327,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
   }
 
   std::string why;
-  sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &why);
+  sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyWaitMs, &why);
   if (db && !Prepare(db, &why)) {
     sqlite3_close(db);
     db = nullptr;

@@ -426,28 +426,39 @@ Camera* World::mainCamera() const {
   return cam;
 }
 
-Button* World::ButtonAt(Vec2 view) const {
+ScreenFrame World::screen() const {
   Camera* cam = mainCamera();
-  float halfH = cam ? cam->orthographicSize : 5.f;
-  float halfW = cam ? cam->halfWidth() : 5.f * 16.f / 9.f;
-  Vec2 screenUnits{(view.x - 0.5f) * 2 * halfW, (view.y - 0.5f) * 2 * halfH};
-  Vec2 worldPt = cam ? cam->ViewToWorld(view) : screenUnits;
+  Vec2 at = cam && cam->gameObject() ? cam->gameObject()->position().xy() : Vec2{};
+  return MakeScreenFrame(display_, cam ? cam->orthographicSize : kReferenceHalfHeight, at);
+}
+
+void World::SetDisplay(const Display& d) {
+  display_ = d;
+  FitCameraToDisplay();
+}
+
+void World::FitCameraToDisplay() {
+  if (Camera* cam = mainCamera()) cam->aspect = MakeScreenFrame(display_, cam->orthographicSize, {}).aspect;
+}
+
+Button* World::ButtonAt(Vec2 view) const {
+  ScreenFrame f = screen();
+  Vec2 px = f.ViewToPixel(view);
   // Top-most wins: screen canvases over world ones, higher order over
   // lower, later widgets over earlier ones.
   Button* best = nullptr;
   int bestRank[3] = {-1, 0, 0};
   int seq = 0;
+  std::map<const Canvas*, float> scales;
   ForEachActive([&](GameObject* o) {
     ++seq;
     auto* b = o->GetComponent<Button>();
     if (!b || !b->enabled() || !b->interactable) return;
     Canvas* cv = b->canvas();
     if (!cv || !cv->enabled()) return;
-    Vec2 p = cv->screenSpace ? screenUnits : worldPt;
-    Vec2 c = b->CanvasPosition();
-    Vec3 s = o->lossyScale();
-    float hw = std::fabs(b->size.x * s.x) / 2, hh = std::fabs(b->size.y * s.y) / 2;
-    if (std::fabs(p.x - c.x) > hw || std::fabs(p.y - c.y) > hh) return;
+    auto [it, fresh] = scales.try_emplace(cv, 1.f);
+    if (fresh) it->second = CanvasScale(*cv, f);
+    if (!PlaceWidget(*b, *cv, it->second, f).contains(px)) return;
     int rank[3] = {cv->screenSpace ? 1 : 0, cv->sortingOrder, seq};
     if (!best || std::lexicographical_compare(bestRank, bestRank + 3, rank, rank + 3)) {
       best = b;
@@ -590,6 +601,7 @@ void World::DoLoadScene(int index) {
   for (auto* o : objects) CollectBehaviours(o);
   for (auto* o : objects)
     if (o->activeInHierarchy()) SetLive(o, true);
+  FitCameraToDisplay();
   for (auto* o : objects) AwakeTree(o);
 }
 
@@ -644,7 +656,9 @@ void World::RunPhysics() {
 void World::RunInput() {
   Input::Set(pointer_);
   if (!pointer_.pressed) return;
+  pressTaken_ = false;
   if (Button* b = ButtonAt(pointer_.view)) {
+    pressTaken_ = true;
     b->Click();
     return;
   }
@@ -654,7 +668,9 @@ void World::RunInput() {
   ObjectKey key = o->key();
   for (auto* b : o->GetComponents<Behaviour>()) {
     if (!IsAlive(key)) break;
-    if (b->isActiveAndEnabled()) b->OnMouseDown();
+    if (!b->isActiveAndEnabled()) continue;
+    pressTaken_ = pressTaken_ || b->type().takesTaps;
+    b->OnMouseDown();
   }
 }
 

@@ -21,6 +21,7 @@
 #include "platform/input.h"
 #include "platform/object.h"
 #include "platform/reflect.h"
+#include "platform/screen.h"
 
 namespace eng {
 
@@ -134,6 +135,14 @@ class World {
   void SetPointer(const PointerState& p) { pointer_ = p; }
   // The button a press would hit at a view point, if any.
   Button* ButtonAt(Vec2 view) const;
+  // The screen the backend shows the world on; the main camera's aspect
+  // follows it.
+  void SetDisplay(const Display& d);
+  const Display& display() const { return display_; }
+  ScreenFrame screen() const;
+  // Whether this frame's press landed on a button or on an object that
+  // takes taps (so it is not also the start of a view drag).
+  bool pressTaken() const { return pressTaken_; }
 
   // ---- timed calls and routines (used by Behaviour)
   void ScheduleCall(Behaviour* b, const MethodInfo* m, float delay, float interval, bool repeating);
@@ -180,6 +189,7 @@ class World {
   void FlushDestroys();
   void ProcessSceneLoads();
   void DoLoadScene(int index);
+  void FitCameraToDisplay();
   GameObject* BuildForScene(std::string_view templatePath);
   void DestroyNow(GameObject* obj);
   void FreeTree(GameObject* obj);
@@ -212,6 +222,8 @@ class World {
   TimeState time_;
   double physicsAccumulator_ = 0;
   PointerState pointer_;
+  bool pressTaken_ = false;
+  Display display_;
   int activeScene_ = -1;
   int pendingScene_ = -1;
   std::string sceneError_;

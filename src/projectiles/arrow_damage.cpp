@@ -4,6 +4,7 @@
 #include "battle/fly_controller.h"
 #include "projectiles/parabol.h"
 #include "units/golem.h"
+#include "units/hero.h"
 #include "units/soldier.h"
 
 namespace projectiles {
@@ -55,8 +56,7 @@ void Arrow_Dame::Hit(eng::GameObject* unit) {
     remove(enemy->currentHeal);
     return;
   }
-  // Allied units take the whole arrow at once; the hero joins here once it
-  // exists.
+  // Allied units take the whole arrow at once.
   if (auto* knight = unit->GetComponent<units::KnightController>()) {
     knight->TakeDame(dame);
     eng::Destroy(arrow);
@@ -70,6 +70,11 @@ void Arrow_Dame::Hit(eng::GameObject* unit) {
   if (auto* flier = unit->GetComponent<battle::FlyController>()) {
     flier->TakeDamePhysic(dame);
     remove(flier->currentHeal);
+    return;
+  }
+  if (auto* hero = unit->GetComponent<units::Hero>()) {
+    hero->TakeDame(dame);
+    eng::Destroy(arrow);
   }
 }
 

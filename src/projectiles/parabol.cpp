@@ -132,6 +132,10 @@ void Parabol::Start() {
   _rigid = self->GetComponent<eng::Rigidbody2D>();
   sprite = self->GetComponent<eng::SpriteRenderer>();
   if (sprite) sprite->shown = false;
+  if (!target) {
+    eng::Destroy(self);
+    return;
+  }
   if (!partical.empty()) {
     if (eng::GameObject* copy = eng::TheWorld().Instantiate(partical, self->position())) {
       if (auto* explosion = copy->GetComponent<Explosion>()) explosion->dame = Dame;
@@ -140,11 +144,13 @@ void Parabol::Start() {
     }
   }
   sw = true;
-  if (!target)
-    eng::Destroy(self);
-  else
-    aimPoint = target->position().xy();
+  aimPoint = target->position().xy();
   myPreviousPosition = myVirtualPosition = originPoint = self->position().xy();
+}
+
+// A hit effect never shown (the flight ended without one) goes with the shot.
+void Parabol::OnDestroy() {
+  if (eng::GameObject* effect = _partical.get(); effect && !effect->activeSelf()) eng::Destroy(effect);
 }
 
 void Parabol::Update() {

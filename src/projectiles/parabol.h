@@ -72,6 +72,7 @@ class Parabol : public eng::Behaviour {
   eng::Ref<eng::GameObject> ground_arrow;
 
   void Start() override;
+  void OnDestroy() override;
   void Update() override;
   void Validate(eng::LoadContext& ctx) const override;
   void OnTriggerEnter2D(eng::Collider2D* other) override;

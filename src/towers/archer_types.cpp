@@ -1,5 +1,6 @@
 #include "towers/archer_types.h"
 
+#include "towers/ability_button.h"
 #include "towers/archer.h"
 #include "towers/upgrade_menu.h"
 
@@ -10,6 +11,7 @@ void RegisterArcherTypes() {
   r.add<Archer>();
   r.add<Upgrade>();
   r.add<UpgradeFinal>();
+  r.add<UpgradeAbility>();
   r.add<Sell>();
 }
 

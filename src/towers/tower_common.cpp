@@ -1,5 +1,7 @@
 #include "towers/tower_common.h"
 
+#include "battle/manager.h"
+
 namespace towers {
 
 namespace {
@@ -40,6 +42,20 @@ eng::GameObject* MakeRangeZone(eng::GameObject* tower, const std::string& path, 
       ring->color = {kCurrentZoneTint.r, kCurrentZoneTint.g, kCurrentZoneTint.b, ring->color.a};
   zone->SetActive(false);
   return zone;
+}
+
+void AddGold(int amount) {
+  battle::Manager::money += amount;
+  if (auto* m = battle::Manager::_instance.get()) m->setcoin();
+}
+
+eng::Canvas* TowerLabel(eng::Text** text) {
+  eng::GameObject* labels = eng::TheWorld().Find("Canvas_Tower");
+  if (!labels) return nullptr;
+  if (text)
+    if (eng::GameObject* plate = labels->GetChild(0))
+      if (eng::GameObject* line = plate->GetChild(0)) *text = line->GetComponent<eng::Text>();
+  return labels->GetComponent<eng::Canvas>();
 }
 
 void OpenTowerMenu(eng::GameObject* tower, const std::string& path, eng::Ref<eng::GameObject>& menu) {

@@ -22,6 +22,13 @@ void HideInfoPage(eng::Canvas* canvas, int page);
 // current level's is tinted blue, keeping the template's transparency.
 eng::GameObject* MakeRangeZone(eng::GameObject* tower, const std::string& path, bool tintBlue);
 
+// Pays (negative) or earns gold and updates the gold counter.
+void AddGold(int amount);
+
+// The label canvas the menu buttons share ("Canvas_Tower"), and in `text`
+// its label (child 0 of its child 0).
+eng::Canvas* TowerLabel(eng::Text** text);
+
 // Copies a tower menu at the tower, as its child, into `menu`.
 void OpenTowerMenu(eng::GameObject* tower, const std::string& path, eng::Ref<eng::GameObject>& menu);
 

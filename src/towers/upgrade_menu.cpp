@@ -7,6 +7,7 @@
 #include "audio/sound_players.h"
 #include "battle/manager.h"
 #include "battle/progress.h"
+#include "towers/tower_common.h"
 
 namespace towers {
 
@@ -20,20 +21,6 @@ constexpr float kCheckDelay = 0.05f;       // lets a sibling button's own ray te
 constexpr float kCloseDelay = 0.1f;
 constexpr float kTintInterval = 0.5f;
 constexpr int kMaxMenuButtons = 4;
-
-void AddGold(int amount) {
-  battle::Manager::money += amount;
-  if (auto* m = battle::Manager::_instance.get()) m->setcoin();
-}
-
-eng::Canvas* LabelCanvas(eng::Text** text) {
-  eng::GameObject* labels = eng::TheWorld().Find("Canvas_Tower");
-  if (!labels) return nullptr;
-  if (text)
-    if (eng::GameObject* plate = labels->GetChild(0))
-      if (eng::GameObject* line = plate->GetChild(0)) *text = line->GetComponent<eng::Text>();
-  return labels->GetComponent<eng::Canvas>();
-}
 
 // The replacement template of each kind, by the level index it builds.
 std::string TowerTemplate(Kind kind, int index) {
@@ -99,7 +86,7 @@ void Upgrade::Start() {
   allowclick = false;
   coll = self->GetComponent<eng::Collider2D>();
   eng::Text* text = nullptr;
-  UI_Interface = LabelCanvas(&text);
+  UI_Interface = TowerLabel(&text);
   _text = text;
   House = self->parent() ? self->parent()->parent() : nullptr;
   // The first kind found wins, in this order; a tower with none is a mage.
@@ -309,7 +296,10 @@ void UpgradeFinal::Update() {
   }
   waspoint = false;
   size_t n = _upgrades.size();
-  bool pointed = std::any_of(_upgrades.begin(), _upgrades.end(), [](const auto& u) { return u && u->waspoint; });
+  // A tap on a touch screen lands on a sibling in the frame of the press,
+  // before the sibling's own test has marked it: the hit counts as pointing.
+  bool pointed = hit->gameObject()->GetComponent<UpgradeFinal>() ||
+                 std::any_of(_upgrades.begin(), _upgrades.end(), [](const auto& u) { return u && u->waspoint; });
   if ((n == 2 || n == 3) && !pointed && eng::Input::GetMouseButtonDown() && allowclick)
     if (eng::GameObject* menu = gameObject()->parent()) eng::Destroy(menu, kCloseDelay);
 }

@@ -177,7 +177,7 @@ void Barrack::Update() {
 // The first soldier keeps to the plane; the others step in depth too.
 void Barrack::LeadToSpot(int n) {
   KnightController* k = knight(n);
-  if (!k || !k->gameObject()->activeInHierarchy()) return;
+  if (!k || k->dead() || !k->gameObject()->activeInHierarchy()) return;  // the fallen lie still
   if (k->target && k->allowMove) return;
   eng::GameObject* o = k->gameObject();
   eng::Vec3 pos = o->position(), spot = Spot(n);

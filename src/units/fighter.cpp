@@ -49,7 +49,6 @@ void Fighter::Search() {
     }
   }
   if (ListEnemy.size() == 1) {
-    isAttacking = false;
     if (!ListEnemy[0]) return;
     SetTarget(ListEnemy[0]);
     if (Unclaimed(ListEnemy[0].get())) _target->_KnightToFight = self;
@@ -57,7 +56,6 @@ void Fighter::Search() {
   }
   if (ListEnemy.size() == 2) {
     if (!ListEnemy[0] || !ListEnemy[1]) return;
-    isAttacking = false;
     RemoveNull();
     if (TakeFirstUnclaimed() || target) return;
     SetTarget(ListEnemy[1]);
@@ -66,7 +64,6 @@ void Fighter::Search() {
   }
   if (ListEnemy.size() >= 3) {
     RemoveNull();
-    isAttacking = false;
     if (ListEnemy.size() < 3 || !ListEnemy[0] || !ListEnemy[1] || !ListEnemy[2]) return;
     if (TakeFirstUnclaimed() || target) return;
     SetTarget(ListEnemy[eng::Random::Range(0, 3)]);
@@ -121,8 +118,20 @@ eng::Vec3 Fighter::StepToward(eng::Vec3 to, float speed) {
   return self->position();
 }
 
+// Only the blow's end clears `isAttacking`: search passes never cut a blow
+// short, so a fighter that has not claimed its enemy strikes no more often
+// than one that has, and its strike clip reaches GiveDame.
+void Fighter::BeginBlow(float length) {
+  isAttacking = true;
+  blowDealt = false;
+  CancelInvoke("setISAttackingfalse");
+  Invoke("setISAttackingfalse", length);
+}
+
+// Once per blow, however often a long blow loops its clip.
 void Fighter::GiveDame() {
-  if (!_target) return;
+  if (!_target || !isAttacking || blowDealt) return;
+  blowDealt = true;
   _target->TakeDamePhysic(dame);
   if (_target->currentHeal <= 0) {
     target = nullptr;

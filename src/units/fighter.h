@@ -56,12 +56,16 @@ class Fighter : public eng::Behaviour {
   // while health stays above 0.
   bool Wound(int _dame);
   void RegendHeal();
+  // A blow of `length` seconds: no other starts before it ends (through the
+  // kind's registered setISAttackingfalse) and its GiveDame lands once.
+  void BeginBlow(float length);
   bool OnSpot() const;
   void SetChange(int v);
 
   eng::Ref<eng::GameObject> slider;
   bool isDead = false;
   bool isAttacking = false;
+  bool blowDealt = false;  // this blow's GiveDame has landed
   float timeregend = 0;
   eng::Ref<eng::SpriteRenderer> _sprite;
 

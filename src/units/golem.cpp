@@ -164,8 +164,7 @@ void Golem::Fight() {
 void Golem::AttackEnemy() {
   if (isAttacking) return;
   audio::SoundTower::Play(&audio::SoundTower::KnightFight);
-  isAttacking = true;
-  Invoke("setISAttackingfalse", coldown);
+  BeginBlow(coldown);
   if (_target && !_target->StartAttack) _target->StartAttack = true;
   if (isKnight) {
     SetChange(eng::Random::Range(0, 2) == 1 ? kSecondBlow : kBlow);

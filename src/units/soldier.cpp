@@ -15,7 +15,6 @@ constexpr float kSortFactor = 20;
 constexpr float kLeash = 1;           // a target farther than this is let go
 constexpr float kStandOff = 0.2f;     // soldiers strike from beside the enemy
 constexpr float kReachX = 0.3f, kReachY = 0.2f;
-constexpr float kBlowTime = 1;
 constexpr float kDeathLinger = 1;
 constexpr int kIdle = 0, kWalk = 1, kStrike = 2, kDeath = 3;
 
@@ -24,11 +23,15 @@ bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::
 
 void KnightController::Reflect(eng::Reflector<KnightController>& r) {
   ReflectFighter(r);
+  r.field("coldown", &KnightController::coldown);
   r.method("setISAttackingfalse", &KnightController::setISAttackingfalse);
   r.method("UpdateTarget", &KnightController::UpdateTarget);
 }
 
-void KnightController::Validate(eng::LoadContext& ctx) const { battle::RequireMaxHeal(maxHeal, ctx); }
+void KnightController::Validate(eng::LoadContext& ctx) const {
+  battle::RequireMaxHeal(maxHeal, ctx);
+  if (!(coldown > 0)) ctx.Fail("coldown: a blow needs a time above 0");
+}
 
 void KnightController::Awake() { FindParts(); }
 
@@ -102,11 +105,10 @@ void KnightController::Fight() {
 
 void KnightController::AttackEnemy() {
   if (isAttacking) return;
-  isAttacking = true;
+  BeginBlow(coldown);
   audio::SoundTower::Play(&audio::SoundTower::KnightFight);
   if (_target && !_target->StartAttack) _target->StartAttack = true;
   SetChange(kStrike);
-  Invoke("setISAttackingfalse", kBlowTime);
 }
 
 void KnightController::setISAttackingfalse() {

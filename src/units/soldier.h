@@ -19,8 +19,11 @@ class Barrack;
 class KnightController : public Fighter {
   ENG_COMPONENT(KnightController)
   // Template values: dame, armor, moveSpeed (units/s), maxHeal,
-  // timerespawn (s), radius (search, units).
+  // timerespawn (s), radius (search, units), coldown (s from the start of
+  // one blow to the next).
   static void Reflect(eng::Reflector<KnightController>& r);
+
+  float coldown = 1;
 
   void Awake() override;
   void Start() override;

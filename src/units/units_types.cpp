@@ -2,6 +2,8 @@
 
 #include "units/barracks.h"
 #include "units/golem.h"
+#include "units/hero.h"
+#include "units/hero_button.h"
 #include "units/soldier.h"
 
 namespace units {
@@ -15,6 +17,9 @@ void RegisterUnitTypes() {
   r.add<ZoneClick>();
   r.add<Golem>();
   r.add<Mage_Golem>();
+  r.add<Hero>();
+  r.add<CLick_to_move>();
+  r.add<HeroButton>();
 }
 
 }  // namespace units

@@ -1,0 +1,167 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/drawing.h"
+#include "platform/object.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kMmPerInch = 25.4f;
+
+// -1, 0 or 1 per axis: left/bottom, centre, right/top.
+struct Pin {
+  int x = 0, y = 0;
+  bool world = false, fill = false;
+};
+
+bool ParsePin(const std::string& s, Pin& p) {
+  static const struct {
+    const char* name;
+    int x, y;
+  } kPins[] = {{"top-left", -1, 1},    {"top", 0, 1},      {"top-right", 1, 1},       {"left", -1, 0},
+               {"centre", 0, 0},       {"right", 1, 0},    {"bottom-left", -1, -1},   {"bottom", 0, -1},
+               {"bottom-right", 1, -1}};
+  for (auto& k : kPins)
+    if (s == k.name) {
+      p = {k.x, k.y};
+      return true;
+    }
+  if (s == "world" || s == "fill") {
+    p = {};
+    p.world = s == "world";
+    p.fill = s == "fill";
+    return true;
+  }
+  return false;
+}
+
+// Thirds of the reference screen: what stands in the left third is pinned
+// to the left edge, and so on.
+int Third(float v, float half) { return v < -half / 3 ? -1 : v > half / 3 ? 1 : 0; }
+
+// The direct child of the canvas's object that holds `o`.
+GameObject* LayoutRoot(GameObject* o, const GameObject* canvasObj) {
+  while (o && o->parent() != canvasObj) o = o->parent();
+  return o;
+}
+
+Pin PinOf(GameObject* root, const GameObject* canvasObj) {
+  Pin p;
+  if (auto* a = root->GetComponent<Anchor>(); a && a->to != "auto" && ParsePin(a->to, p)) return p;
+  Vec2 at = root->position().xy() - canvasObj->position().xy();
+  return {Third(at.x, kReferenceHalfWidth), Third(at.y, kReferenceHalfHeight)};
+}
+
+void SmallestButton(const GameObject* o, const Canvas& cv, float& smallest) {
+  if (auto* own = o->GetComponent<Canvas>(); own && own != &cv) return;
+  for (auto* b : o->GetComponents<Button>()) {
+    Vec3 s = o->lossyScale();
+    float side = std::min(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y));
+    if (side > 0) smallest = std::min(smallest, side);
+  }
+  for (auto* ch : o->children()) SmallestButton(ch, cv, smallest);
+}
+
+}  // namespace
+
+float ScreenFrame::minTapPixels() const { return std::max(kMinTapPixels, kMinTapMm / kMmPerInch * dpi()); }
+
+PixelRect ScreenFrame::safeArea() const {
+  PixelRect s = display.safe.w > 0 && display.safe.h > 0
+                    ? display.safe
+                    : PixelRect{0, 0, float(display.width), float(display.height)};
+  float x0 = std::max(s.x, box.x), y0 = std::max(s.y, box.y);
+  float x1 = std::min(s.x + s.w, box.x + box.w), y1 = std::min(s.y + s.h, box.y + box.h);
+  if (x1 <= x0 || y1 <= y0) return {0, 0, box.w, box.h};
+  return {x0 - box.x, y0 - box.y, x1 - x0, y1 - y0};
+}
+
+ScreenFrame MakeScreenFrame(const Display& d, float halfHeight, Vec2 camera) {
+  ScreenFrame f;
+  f.display = d;
+  f.camera = camera;
+  f.halfHeight = halfHeight > 0 ? halfHeight : kReferenceHalfHeight;
+  float w = std::max(1, d.width), h = std::max(1, d.height);
+  f.portrait = h > w;
+  float shown = std::clamp(w / h, kNarrowestAspect, kWidestAspect);
+  float bw = w, bh = h;
+  if (w / h > shown)
+    bw = std::max(1.f, std::round(h * shown));
+  else
+    bh = std::max(1.f, std::round(w / shown));
+  f.box = {std::floor((w - bw) / 2), std::floor((h - bh) / 2), bw, bh};
+  f.aspect = bw / bh;
+  f.ppu = bh / (2 * f.halfHeight);
+  return f;
+}
+
+void Anchor::Validate(LoadContext& ctx) const {
+  Pin p;
+  if (to == "auto" || ParsePin(to, p)) return;
+  FieldScope s(ctx, "to");
+  ctx.Fail("must be auto, world, fill, centre, top, bottom, left, right or a corner such as top-left, not '" + to +
+           "'");
+}
+
+bool PlacedWidget::contains(Vec2 px) const {
+  // Into the widget's own axes, so turned buttons hit where they are drawn.
+  float rad = angle * 3.14159265f / 180.f;
+  Vec2 d = px - centre;
+  float u = d.x * std::cos(rad) + d.y * std::sin(rad);
+  float v = -d.x * std::sin(rad) + d.y * std::cos(rad);
+  return std::fabs(u) <= w / 2 && std::fabs(v) <= h / 2;
+}
+
+float CanvasScale(const Canvas& cv, const ScreenFrame& f) {
+  if (!cv.screenSpace || !cv.gameObject()) return 1;
+  float smallest = std::numeric_limits<float>::max();
+  SmallestButton(cv.gameObject(), cv, smallest);
+  if (smallest == std::numeric_limits<float>::max()) smallest = 1;
+  return std::max(1.f, f.minTapPixels() / (smallest * f.ppu));
+}
+
+PlacedWidget PlaceWidget(const Widget& w, const Canvas& cv, float scale, const ScreenFrame& f) {
+  GameObject* o = w.gameObject();
+  Vec3 s = o->lossyScale();
+  PlacedWidget out;
+  out.w = std::fabs(w.size.x * s.x) * f.ppu;
+  out.h = std::fabs(w.size.y * s.y) * f.ppu;
+  if (!cv.screenSpace) {
+    out.centre = f.WorldToPixel(o->position().xy());
+    out.angle = -o->rotation();
+    return out;
+  }
+  GameObject* cvObj = cv.gameObject();
+  out.angle = -(o->rotation() - cvObj->rotation());
+  out.w *= scale;
+  out.h *= scale;
+  GameObject* root = LayoutRoot(o, cvObj);
+  Pin pin = root ? PinOf(root, cvObj) : Pin{};
+  Vec2 at = o->position().xy() - cvObj->position().xy();
+  if (pin.world) {
+    // Children keep their offsets from the followed point, enlarged with the canvas.
+    Vec2 rootAt = root->position().xy();
+    Vec2 c = f.WorldToPixel(rootAt);
+    Vec2 off = o->position().xy() - rootAt;
+    out.centre = {c.x + off.x * f.ppu * scale, c.y - off.y * f.ppu * scale};
+    return out;
+  }
+  if (pin.fill && o == root) {
+    out.centre = {f.box.w / 2, f.box.h / 2};
+    out.w = f.box.w;
+    out.h = f.box.h;
+    return out;
+  }
+  PixelRect safe = f.safeArea();
+  Vec2 anchorPx{safe.x + safe.w * (pin.x + 1) / 2, safe.y + safe.h * (1 - pin.y) / 2};
+  Vec2 anchorRef{pin.x * kReferenceHalfWidth, pin.y * kReferenceHalfHeight};
+  out.centre = {anchorPx.x + (at.x - anchorRef.x) * f.ppu * scale, anchorPx.y - (at.y - anchorRef.y) * f.ppu * scale};
+  return out;
+}
+
+}  // namespace eng

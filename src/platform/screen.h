@@ -1,0 +1,100 @@
+// The screen the game is shown on, and where interface widgets land on it.
+//
+// The battle view fills any landscape window from 4:3 to 21:9 by showing
+// more or less of the map sideways; outside that range it keeps the nearest
+// of the two and bars the rest. A portrait window shows no game at all.
+//
+// Screen-space canvases are authored for a reference screen (17.78 x 10
+// units, the camera at the origin). Each direct child of such a canvas is
+// anchored to a corner, an edge or the centre of the display's safe area
+// (by its `Anchor`, or by where it stands on the reference screen), and the
+// whole canvas is scaled so its smallest button is a comfortable thumb
+// target at the display's density.
+#pragma once
+#include <string>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/reflect.h"
+
+namespace eng {
+
+class Canvas;
+class Widget;
+
+struct PixelRect {
+  float x = 0, y = 0, w = 0, h = 0;  // y grows downward
+  bool contains(Vec2 p) const { return p.x >= x && p.x <= x + w && p.y >= y && p.y <= y + h; }
+};
+
+struct Display {
+  int width = 1280, height = 720;  // drawable pixels
+  PixelRect safe;                  // area clear of notches and rounded corners; empty = the whole display
+  float dpi = 0;                   // 0 when the platform does not know
+};
+
+constexpr float kDefaultDpi = 160;  // a phone of middling density
+constexpr float kMinTapMm = 7;
+constexpr float kMinTapPixels = 44;
+constexpr float kNarrowestAspect = 4.f / 3.f;
+constexpr float kWidestAspect = 21.f / 9.f;
+constexpr float kReferenceHalfHeight = 5;
+constexpr float kReferenceHalfWidth = 5 * 16.f / 9.f;
+
+// One frame's mapping between world units, view coordinates and pixels.
+struct ScreenFrame {
+  Display display;
+  PixelRect box;   // where the view is drawn, in display pixels
+  bool portrait = false;
+  float aspect = 16.f / 9.f;
+  float halfHeight = kReferenceHalfHeight;  // of the view, in world units
+  float ppu = 72;  // pixels per world unit
+  Vec2 camera;     // world point at the view's centre
+
+  float dpi() const { return display.dpi > 0 ? display.dpi : kDefaultDpi; }
+  // The smallest size a tappable control may have on this screen.
+  float minTapPixels() const;
+  // The safe area inside the drawn box, relative to the box's top-left.
+  PixelRect safeArea() const;
+  // Pixels relative to the box's top-left; view (0,0) bottom-left, (1,1) top-right.
+  Vec2 ViewToPixel(Vec2 view) const { return {view.x * box.w, (1 - view.y) * box.h}; }
+  Vec2 PixelToView(Vec2 px) const { return {px.x / box.w, 1 - px.y / box.h}; }
+  Vec2 WorldToPixel(Vec2 w) const {
+    return {box.w / 2 + (w.x - camera.x) * ppu, box.h / 2 - (w.y - camera.y) * ppu};
+  }
+  Vec2 PixelToWorld(Vec2 px) const {
+    return {camera.x + (px.x - box.w / 2) / ppu, camera.y - (px.y - box.h / 2) / ppu};
+  }
+};
+
+ScreenFrame MakeScreenFrame(const Display& d, float halfHeight, Vec2 camera);
+
+// Where a direct child of a screen-space canvas is pinned. "auto" picks the
+// corner, edge or centre nearest to where it stands on the reference
+// screen; "world" follows a world point (the widget's position is one);
+// "fill" stretches over the whole view (full-screen blockers and dimmers).
+class Anchor : public Component {
+  ENG_COMPONENT(Anchor)
+  static void Reflect(Reflector<Anchor>& r) { r.field("to", &Anchor::to); }
+  std::string to = "auto";
+  void Validate(LoadContext& ctx) const override;
+};
+
+// A widget as drawn: centre and size in box pixels, turn in degrees
+// clockwise on screen.
+struct PlacedWidget {
+  Vec2 centre;
+  float w = 0, h = 0;
+  float angle = 0;
+  bool contains(Vec2 px) const;
+};
+
+// How much a canvas is enlarged on this screen: 1 for world-space canvases,
+// and for screen-space ones enough that the smallest button (shown or not)
+// reaches the minimum tap size.
+float CanvasScale(const Canvas& cv, const ScreenFrame& f);
+
+// `scale` is CanvasScale of the widget's canvas, computed once per canvas.
+PlacedWidget PlaceWidget(const Widget& w, const Canvas& cv, float scale, const ScreenFrame& f);
+
+}  // namespace eng

@@ -1,0 +1,168 @@
+// Bad game data stops the scene that would use it before it starts, with
+// the file and the field, through the real start-up path and the program.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "game/session.h"
+#include "platform/engine.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A copy of the shipped data to break: the JSON folders copied, the heavy
+// ones linked.
+class AssetsCopy {
+ public:
+  AssetsCopy() {
+    root_ = fs::temp_directory_path() /
+            ("bad-data-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    for (auto& e : fs::directory_iterator(TD_ASSETS_DIR)) {
+      std::string name = e.path().filename().string();
+      if (name == "templates" || name == "scenes" || name == "animations")
+        fs::copy(e.path(), root_ / name, fs::copy_options::recursive);
+      else
+        fs::create_directory_symlink(e.path(), root_ / name);
+    }
+  }
+  ~AssetsCopy() { fs::remove_all(root_); }
+  // Puts a wrong-typed "layer" first in the file's top object.
+  void Break(const std::string& rel) {
+    std::ifstream in(root_ / rel);
+    std::string text{std::istreambuf_iterator<char>(in), {}};
+    text.insert(text.find('{') + 1, "\"layer\": \"high\",");
+    std::ofstream(root_ / rel) << text;
+  }
+  void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
+  std::string root() const { return root_.string(); }
+
+ private:
+  fs::path root_;
+};
+
+struct Started {
+  bool ok;
+  std::string error;
+};
+
+Started StartGame(const std::string& assetsDir, int level, int scene = -1) {
+  game::SessionOptions o;
+  o.assetsDir = assetsDir;
+  o.memoryStore = true;
+  o.level = level;
+  o.scene = scene;
+  eng::HeadlessBackend backend;
+  game::Session s(o, backend);
+  Started r;
+  r.ok = s.Start(&r.error);
+  for (int i = 0; r.ok && i < 3; ++i) s.Frame();  // the level is built in the first frame
+  if (r.ok) r.error = s.dataError();
+  return r;
+}
+
+struct GameRun {
+  int status;
+  std::string output;
+};
+
+GameRun RunGame(const std::string& args) {
+  std::string cmd = std::string(TD_GAME_BINARY) + " " + args + " 2>&1";
+  GameRun r{-1, ""};
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 4096> buf;
+  while (size_t n = std::fread(buf.data(), 1, buf.size(), p)) r.output.append(buf.data(), n);
+  int st = ::pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+}  // namespace
+
+// Each of these was found only once the battle ran, or aborted it.
+TEST(BadData, ABattleWhoseDataIsBrokenDoesNotStart) {
+  struct Case {
+    const char* broken;
+    const char* expect;
+  } cases[] = {
+      {"templates/Level/Level1.json", "Level/Level1.json: layer: expected an integer"},
+      {"templates/Archer/Archer2.json", "Archer/Archer2.json: layer"},           // bought 23 s in
+      {"templates/Interface/MageInterface3.json", "MageInterface3.json: layer"},  // a menu by index
+      {"templates/Cannon/Bullet2.json", "Cannon/Bullet2.json: layer"},
+  };
+  for (auto& c : cases) {
+    AssetsCopy a;
+    a.Break(c.broken);
+    Started s = StartGame(a.root(), 1);
+    EXPECT_FALSE(s.ok) << c.broken;
+    EXPECT_NE(s.error.find(c.expect), std::string::npos) << c.broken << ": " << s.error;
+  }
+}
+
+TEST(BadData, ABrokenAnimationOfAnArrowHitStopsTheBattleBeforeItStarts) {
+  AssetsCopy a;
+  a.Write("animations/fx_arrow_hit.json", R"({"clips": {"c": {"length": 1}}, "states": [{"name": "s", "clip": "c"}], "start": 5})");
+  Started s = StartGame(a.root(), 1);
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("fx_arrow_hit.json: start"), std::string::npos) << s.error;
+}
+
+TEST(BadData, ALevelThatDoesNotExistIsAnErrorNamingIt) {
+  Started s = StartGame(TD_ASSETS_DIR, 999);
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("no level 999"), std::string::npos) << s.error;
+}
+
+// Asked for later (a menu's scene change), a scene that does not load is
+// refused and the player stays where they were, with the error in view.
+TEST(BadData, ASceneChangeToBrokenDataKeepsTheCurrentScene) {
+  AssetsCopy a;
+  a.Break("templates/Level/Level1.json");
+  game::SessionOptions o;
+  o.assetsDir = a.root();
+  o.memoryStore = true;
+  o.scene = 0;
+  eng::HeadlessBackend backend;
+  game::Session s(o, backend);
+  std::string error;
+  ASSERT_TRUE(s.Start(&error)) << error;
+  s.world().LoadScene(s.assets().sceneIndex("Battle"));
+  s.Frame();
+  EXPECT_EQ(s.world().activeScene(), 0);
+  EXPECT_NE(s.refusedScene().find("Level1.json"), std::string::npos) << s.refusedScene();
+  EXPECT_NE(s.world().Find("DataError"), nullptr);
+  EXPECT_TRUE(s.dataError().empty());
+  EXPECT_TRUE(s.Frame());
+}
+
+TEST(BadData, TheProgramReportsBadInputAndExitsNonZero) {
+  AssetsCopy a;
+  a.Break("templates/Level/Level1.json");
+  fs::path folder = fs::temp_directory_path() / ("bad-data-folder-" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  struct Case {
+    std::string args;
+    int status;
+    const char* expect;
+  } cases[] = {
+      {"--level 4294967297 --headless", 2, "--level needs a level number"},
+      {"--level 999 --headless", 1, "there is no level 999"},
+      {"--assets-dir " + a.root() + " --level 1 --headless", 1, "Level/Level1.json: layer"},
+      {"--assets-dir /no/such/folder", 2, "--assets-dir: no folder"},
+      {"--scenario " + folder.string(), 1, "is a folder"},
+      {"--scenario /dev/zero", 1, "longer than"},
+  };
+  for (auto& c : cases) {
+    GameRun r = RunGame(c.args);
+    EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << "\n" << r.output;
+  }
+  fs::remove_all(folder);
+}
