@@ -1,12 +1,16 @@
 // The archer tower: targeting the first arrival, volleys and their arrows,
-// launch speed, perks, range displays, the info panel and the tower menu.
+// launch speed, perks, range displays, the info panel and the tower menu;
+// the top level's gun and poison arrows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "battle/manager.h"
 #include "battle/progress.h"
+#include "projectiles/arrow_damage.h"
+#include "projectiles/homing.h"
 #include "projectiles/parabol.h"
 #include "test_world.h"
 #include "tower_test_fixture.h"
@@ -294,6 +298,46 @@ TEST_F(ArcherTower, LowLevelMenusAreRebuiltOnEveryOpening) {
   eng::GameObject* again = a->gameObject()->FindChild("Menu");
   ASSERT_NE(again, nullptr);
   EXPECT_TRUE(Info()->enabled());
+}
+
+// The fixture's top level: 15 a shot, poison arrows of 9 then 18.
+TEST_F(ArcherTower, TheGunFiresHomingBulletsWithoutCheckingTheListBetweenArchers) {
+  Archer* a = Tower(4, {10, 0, 0});
+  EXPECT_TRUE(a->Sells("Gun"));
+  a->Buy("Gun", 1, "Gun");
+  EXPECT_TRUE(a->isGun);
+  EXPECT_FALSE(a->Sells("Poison")) << "one or the other";
+  eng::GameObject* e = Enemy({12, 0, 0});
+  a->AddEnemy(e);
+  std::vector<projectiles::Gun*> bullets;
+  RunFor(0.55f, [&] {
+    for (auto* g : t->FindObjectsOfType<projectiles::Gun>())
+      if (std::find(bullets.begin(), bullets.end(), g) == bullets.end()) bullets.push_back(g);
+  });
+  ASSERT_EQ(bullets.size(), 1u);
+  EXPECT_EQ(bullets[0]->enemy, e);
+  EXPECT_EQ(bullets[0]->dame, 15);
+  a->RemoveEnemy(e);  // gone from range before the second archer's turn
+  t.Seconds(0.1f);
+  EXPECT_EQ(a->gameObject()->FindChild("Solider2")->GetComponent<eng::Animator>()->stateName(), "AtkDown")
+      << "the second archer still fires (its bullet, with nothing listed, goes at once)";
+  EXPECT_TRUE(shots.empty()) << "no arrows";
+}
+
+TEST_F(ArcherTower, PoisonArrowsCarryTheBoughtLevelsPoisonAndWithdrawTheGun) {
+  Archer* a = Tower(4, {10, 0, 0});
+  a->Buy("Poison", 2, "Poison");
+  EXPECT_FALSE(a->Sells("Gun"));
+  EXPECT_TRUE(a->Sells("Poison"));
+  a->AddEnemy(Enemy({12, 0, 0}));
+  std::vector<int> poison;
+  RunFor(0.55f, [&] {
+    for (auto* d : t->FindObjectsOfType<projectiles::Arrow_Dame>())
+      if (poison.empty()) poison.push_back(d->damepoison);
+  });
+  ASSERT_EQ(poison.size(), 1u) << "a green arrow left";
+  EXPECT_EQ(poison[0], 18);
+  EXPECT_EQ(a->BoughtSummary(), "Poison 2");
 }
 
 TEST_F(ArcherTower, TopLevelMenusAreMadeOnceAndToggled) {

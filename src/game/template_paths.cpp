@@ -25,13 +25,17 @@ const eng::CodePath CannonShell{"Cannon/Bullet<n>", {{"Cannon"}}};
 const eng::CodePath MageBall{"Mage/Ball", {{"Mage"}}};
 const eng::CodePath MageTopBall{"Mage/Mage_bullet", {{"Mage"}}};
 const eng::CodePath MageRay{"Mage/Laze<n>", {{"Mage"}}};
+const eng::CodePath PoisonArrow{"Archer/GreenArrow", {{"Archer"}}};
+const eng::CodePath GunBullet{"Archer/Bullet_gun", {{"Archer"}}};
+const eng::CodePath LightningBolt{"Cannon/Light", {{"Lighting"}}};
+const eng::CodePath LightningMenu{"Interface/CannonInterface4", {{"Lighting"}}};
 const eng::CodePath RallyMarker{"Flag", {{"Barrack"}}};
 
 void RegisterTemplatePaths() {
   for (const eng::CodePath* p :
        {&Level, &SoundPlayers, &Node, &ArcherTower, &BarrackTower, &CannonTower, &MageTower, &ArcherZone, &CannonZone,
         &MageZone, &ArcherMenu, &BarrackMenu, &CannonMenu, &MageMenu, &Arrow, &CannonShell, &MageBall, &MageTopBall,
-        &MageRay, &RallyMarker}) {
+        &MageRay, &PoisonArrow, &GunBullet, &LightningBolt, &LightningMenu, &RallyMarker}) {
     for (auto& b : p->builders())
       if (!eng::TypeRegistry::get().find(b.type))
         throw std::logic_error("template path " + p->pattern() + ": no behaviour '" + b.type + "'");

@@ -14,6 +14,8 @@ extern const eng::CodePath ArcherTower, BarrackTower, CannonTower, MageTower;  /
 extern const eng::CodePath ArcherZone, CannonZone, MageZone;                    // "<Kind>/Zone<n>"
 extern const eng::CodePath ArcherMenu, BarrackMenu, CannonMenu, MageMenu;       // "Interface/<Kind>Interface<n>"
 extern const eng::CodePath Arrow, CannonShell, MageBall, MageTopBall, MageRay;
+extern const eng::CodePath PoisonArrow, GunBullet;        // the top archers' abilities
+extern const eng::CodePath LightningBolt, LightningMenu;  // "Cannon/Light", "Interface/CannonInterface4"
 extern const eng::CodePath RallyMarker;
 
 // Hands them to the loader; fails loudly if a builder is not a registered

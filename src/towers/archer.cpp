@@ -5,6 +5,8 @@
 #include "battle/enemy_controller.h"
 #include "battle/manager.h"
 #include "battle/progress.h"
+#include "projectiles/arrow_damage.h"
+#include "projectiles/homing.h"
 #include "projectiles/parabol.h"
 #include "towers/tower_common.h"
 
@@ -35,6 +37,8 @@ void Archer::Reflect(eng::Reflector<Archer>& r) {
   r.field("pos2_down", &Archer::pos2_down);
   r.field("pos1_up", &Archer::pos1_up);
   r.field("pos2_up", &Archer::pos2_up);
+  r.field("isGun", &Archer::isGun);
+  r.field("poisonDames", &Archer::poisonDames);
   r.method("SetShootingFalse", &Archer::SetShootingFalse);
   r.method("EnableUI_Infomation", &Archer::EnableUI_Infomation);
 }
@@ -45,6 +49,8 @@ void Archer::Validate(eng::LoadContext& ctx) const {
   for (const char* child : {"Solider", "Solider2", "Zone"})
     if (!gameObject()->FindChild(child)) ctx.Fail(std::string("the tower needs a child '") + child + "'");
   if (!pos1_down || !pos2_down || !pos1_up || !pos2_up) ctx.Fail("all four launch points must be set");
+  for (int d : poisonDames)
+    if (d < 0) ctx.Fail("poisonDames must not be negative");
 }
 
 // ---------------------------------------------------------------- set-up
@@ -108,7 +114,7 @@ void Archer::Update() {
     if (!isShooting) {
       isShooting = true;
       Invoke("SetShootingFalse", coldown);
-      StartCoroutine(Shoot_Arrow());
+      StartCoroutine(isGun ? Shoot_bullet() : Shoot_Arrow());
     }
   }
   InfoCloseTest();
@@ -152,21 +158,55 @@ void Archer::Face() {
     if (eng::GameObject* o = gameObject()->FindChild(child)) o->setLocalScale({facing, 1, 1});
 }
 
+// Unlike the arrows, the bullets leave without checking the list between
+// the two archers.
+eng::Routine Archer::Shoot_bullet() {
+  RemoveNull();
+  if (!target) co_return;
+  Face();
+  if (!target) co_return;
+  bool above = gameObject()->position().y < target->position().y;
+  const char* trigger = above ? "Atk_up" : "Atk_down";
+  if (Solider_Anim1) Solider_Anim1->SetTrigger(trigger);
+  co_await eng::Wait(kReleaseDelay);
+  ReleaseBullet(above ? pos1_up : pos1_down);
+  if (Solider_Anim2) Solider_Anim2->SetTrigger(trigger);
+  co_await eng::Wait(kReleaseDelay);
+  ReleaseBullet(above ? pos2_up : pos2_down);
+}
+
+bool Archer::Aim(eng::GameObject* shot) {
+  if (enemies.empty()) {
+    eng::Destroy(shot);
+    return false;
+  }
+  if (!target && enemies.front()) target = enemies.front();
+  return true;
+}
+
 // The arrow aims at whatever the target is now, not when the volley began.
 void Archer::ReleaseArrow(const eng::Ref<eng::GameObject>& from) {
   eng::Vec3 at = from ? from->position() : gameObject()->position();
-  eng::GameObject* arrow = eng::TheWorld().Instantiate(paths::Arrow.path(), at);
+  int poison = AbilityLevel("Poison");
+  eng::GameObject* arrow = eng::TheWorld().Instantiate((poison > 0 ? paths::PoisonArrow : paths::Arrow).path(), at);
   if (!arrow) return;
   auto* shot = arrow->GetComponent<projectiles::Parabol>();
   if (shot) shot->Dame = Dame;
-  if (enemies.empty()) {
-    eng::Destroy(arrow);
-    return;
-  }
-  if (!target && enemies.front()) target = enemies.front();
-  if (!shot) return;
+  if (poison > 0)
+    if (auto* hit = arrow->GetComponentInChildren<projectiles::Arrow_Dame>()) hit->damepoison = poisonDames[poison - 1];
+  if (!Aim(arrow) || !shot) return;
   shot->target = target;
   shot->maxLaunch = LaunchSpeed();
+}
+
+void Archer::ReleaseBullet(const eng::Ref<eng::GameObject>& from) {
+  eng::Vec3 at = from ? from->position() : gameObject()->position();
+  eng::GameObject* bullet = eng::TheWorld().Instantiate(paths::GunBullet.path(), at);
+  if (!bullet) return;
+  auto* shot = bullet->GetComponent<projectiles::Gun>();
+  if (shot) shot->dame = Dame;
+  if (!Aim(bullet) || !shot) return;
+  shot->enemy = target;
 }
 
 float Archer::LaunchSpeed() const {
@@ -196,6 +236,7 @@ void Archer::EnableUI_Infomation() {
   if (dametext) dametext->text = std::to_string(Dame);
   if (Speedtext) Speedtext->text = SpeedLabel(coldown);
   if (rangetext) rangetext->text = RangeLabel(Archer_Index);
+  ShowAbilities(_canvas.get(), kArcherPage, BoughtSummary());
 }
 
 // ---------------------------------------------------------------- tower menu
@@ -210,6 +251,28 @@ void Archer::ShowNextZone(bool turn) {
 
 void Archer::OpenMenu() {
   OpenTowerMenu(gameObject(), paths::ArcherMenu(Archer_Index), Interface);
+}
+
+// ---------------------------------------------------------------- abilities
+
+// The gun and poison arrows exclude each other; a tower whose template
+// already carries the gun has none to sell.
+bool Archer::Sells(std::string_view ability) const {
+  if (ability == "Gun") return AbilityLevel("Poison") == 0 && (!isGun || AbilityLevel("Gun") > 0);
+  if (ability == "Poison") return !poisonDames.empty() && !isGun;
+  return false;
+}
+
+void Archer::OnAbility(std::string_view ability, int) {
+  if (_canvas && _canvas->isActiveAndEnabled()) EnableUI_Infomation();
+  if (ability != "Gun") return;
+  isGun = true;
+  ShowMuskets();
+}
+
+void Archer::ShowMuskets() {
+  for (const char* child : {"Solider/Musket", "Solider2/Musket"})
+    if (eng::GameObject* musket = gameObject()->FindChild(child)) musket->SetActive(true);
 }
 
 void Archer::OnMouseDown() {

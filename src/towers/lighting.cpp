@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/sound_players.h"
+#include "game/template_paths.h"
 #include "battle/enemy_controller.h"
 #include "projectiles/lightning.h"
 #include "towers/tower_common.h"
@@ -14,7 +15,6 @@ namespace {
 constexpr float kSortFactor = 15;
 constexpr int kNoCandidate = 100;
 constexpr int kArtilleryPage = 2;
-constexpr const char* kMenu = "Interface/CannonInterface4";
 
 using List = std::vector<eng::Ref<eng::GameObject>>;
 
@@ -58,8 +58,6 @@ void Lighting::Validate(eng::LoadContext& ctx) const {
   for (size_t i = 0; i < effects.size(); ++i)
     if (!effects[i] || !effects[i]->GetComponent<projectiles::Light_Area>())
       ctx.Fail("effects[" + std::to_string(i) + "] must carry a Light_Area");
-  ctx.CheckTemplate(kBolt);
-  ctx.CheckTemplate(kMenu);
 }
 
 void Lighting::Start() {
@@ -152,7 +150,7 @@ void Lighting::InStance_Light1() {
 
 // A bolt without a target removes itself unseen (Light).
 void Lighting::Bolt(eng::Vec3 from, eng::GameObject* to) {
-  eng::GameObject* bolt = eng::TheWorld().Instantiate(kBolt, from);
+  eng::GameObject* bolt = eng::TheWorld().Instantiate(paths::LightningBolt.path(), from);
   if (!bolt) return;
   if (auto* light = bolt->GetComponent<projectiles::Light>()) {
     light->Target = to;
@@ -178,7 +176,7 @@ void Lighting::AreaStrike() {
 
 void Lighting::OnMouseDown() {
   if (!Interface) {
-    OpenTowerMenu(gameObject(), kMenu, Interface);
+    OpenTowerMenu(gameObject(), paths::LightningMenu.path(), Interface);
     return;
   }
   Interface->SetActive(!Interface->activeSelf());

@@ -68,7 +68,6 @@ class Lighting : public TowerEnemies, public AbilityHouse {
   eng::GameObject* currentTarget() const { return target.get(); }
   eng::GameObject* menu() const { return Interface.get(); }
 
-  static constexpr const char* kBolt = "Cannon/Light";
   static constexpr float kLinkReach = 1;
   static constexpr float kAreaRadius = 2;
 

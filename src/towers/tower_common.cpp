@@ -24,6 +24,12 @@ void ShowInfoPage(eng::Canvas* canvas, int page) {
   for (int i = 0; i < kTowerInfoPages && i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == page);
 }
 
+void ShowAbilities(eng::Canvas* canvas, int page, const std::string& summary) {
+  if (!canvas || canvas->gameObject()->childCount() <= page) return;
+  eng::GameObject* row = canvas->gameObject()->GetChild(page)->FindChild("Abilities");
+  if (auto* text = row ? row->GetComponent<eng::Text>() : nullptr) text->text = summary;
+}
+
 void HideInfoPage(eng::Canvas* canvas, int page) {
   if (!canvas) return;
   canvas->setEnabled(false);

@@ -15,6 +15,9 @@ inline constexpr int kTowerInfoPages = 4;
 eng::Text* InfoRowText(eng::GameObject* page, int row);
 // Enables the panel and shows `page` alone among the tower pages.
 void ShowInfoPage(eng::Canvas* canvas, int page);
+// The abilities a top-level tower bought, on its page's child "Abilities"
+// (where the page has one); "" clears it.
+void ShowAbilities(eng::Canvas* canvas, int page, const std::string& summary);
 // Disables the panel and hides `page`.
 void HideInfoPage(eng::Canvas* canvas, int page);
 
