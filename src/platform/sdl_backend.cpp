@@ -774,7 +774,7 @@ void SdlBackend::DrawTurnPhone() {
     t.text = text;
     t.bold = bold;
     t.color = {0.94f, 0.89f, 0.75f, 1};
-    TextCache::Rendered r = text_->Get(renderer_, t, std::max(12, int(px)));
+    TextCache::Rendered r = text_->Get(renderer_, t, std::max(12, int(px)), 0);
     if (!r.tex) return;
     SDL_FRect dst{(w - r.w) / 2, y - r.h / 2.f, float(r.w), float(r.h)};
     SDL_RenderCopyF(renderer_, r.tex, nullptr, &dst);
