@@ -200,3 +200,40 @@ TEST(BuildMenu, AnUnaffordableButtonStaysGreyUntilTheRefreshAfterTheGoldSuffices
   EXPECT_EQ(f.Site(), nullptr);
   EXPECT_NE(f.Menu(), nullptr);
 }
+
+TEST(BuildMenu, QuickTapsOnTwoButtonsLeaveTheSecondReadyToBuy) {
+  Field f;
+  f.TapSpot();
+  f.t.Seconds(0.2f);
+  f.Tap("Archer");
+  f.Tap("Cannon");  // well inside the archer tap's 0.1 s settling time
+  f.t.Seconds(0.3f);
+  EXPECT_FALSE(f.Of("Archer")->Zone);
+  EXPECT_TRUE(f.Of("Cannon")->Zone);
+  EXPECT_TRUE(f.labels->enabled());
+  EXPECT_EQ(f.Label(), "Nha Cannon");
+  f.Tap("Cannon");
+  EXPECT_EQ(Manager::money, 300 - 125);
+  ASSERT_NE(f.Site(), nullptr);
+}
+
+TEST(BuildMenu, OnlyOneBuildMenuIsOpenAtATimeAndItsButtonsWork) {
+  Field f;
+  const eng::Vec2 kOther{-2, -1};
+  eng::Ref<eng::GameObject> other = f.t->Instantiate("Build/Spot", kOther);
+  f.t.Frame();
+  f.TapSpot();
+  eng::Ref<eng::GameObject> first(f.Menu());
+  f.Tap("Archer");
+  f.t.TapWorld(kOther);  // inside the first menu's 0.1 s
+  f.t.Frame();
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(f.labels->enabled());
+  eng::GameObject* menu = other->FindChild("Interface");
+  ASSERT_NE(menu, nullptr);
+  f.t.Seconds(0.2f);
+  f.t.TapWorld(menu->FindChild("Mage")->position().xy());
+  f.t.TapWorld(menu->FindChild("Mage")->position().xy());
+  EXPECT_EQ(Manager::money, 300 - 100);
+  EXPECT_NE(other->FindChild("Site"), nullptr);
+}

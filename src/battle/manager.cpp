@@ -72,24 +72,32 @@ void Manager::setcoin() {
 
 // ---------------------------------------------------------------- build spots
 
+// A tap on a spot closes its open menu, or opens one there. One build menu
+// is open at a time: opening one closes any other, so a later tap is never
+// taken by two menus at once.
 void Manager::ShowInterface(eng::GameObject* node) {
   if (!node) return;
-  for (auto* child : node->children()) {
-    if (child->name != "Interface") continue;
-    if (auto* labels = eng::TheWorld().Find("Canvas_Tower"))
-      if (auto* canvas = labels->GetComponent<eng::Canvas>(); canvas && canvas->isActiveAndEnabled())
-        canvas->setEnabled(false);
-    eng::Destroy(child);
-    return;
-  }
+  bool wasOpen = false;
+  for (auto* child : node->children()) wasOpen |= child->name == "Interface";
+  HideInterface();
+  if (wasOpen) return;
   eng::GameObject* menu = eng::TheWorld().Instantiate(_Interface, node->position());
   if (!menu) return;
   menu->name = "Interface";
   menu->SetParent(node);
 }
 
+// Closes every open build menu, and the label its buttons showed.
 void Manager::HideInterface() {
-  if (auto* menu = eng::TheWorld().Find("Interface")) eng::Destroy(menu);
+  std::vector<eng::GameObject*> open;
+  eng::TheWorld().ForEachActive([&](eng::GameObject* o) {
+    if (o->name == "Interface" && !o->destroyPending()) open.push_back(o);
+  });
+  if (open.empty()) return;
+  if (auto* labels = eng::TheWorld().Find("Canvas_Tower"))
+    if (auto* canvas = labels->GetComponent<eng::Canvas>(); canvas && canvas->isActiveAndEnabled())
+      canvas->setEnabled(false);
+  for (auto* menu : open) eng::Destroy(menu);
 }
 
 void Manager::Build(const std::string& name, eng::Vec3 node, eng::GameObject* obj) {

@@ -82,6 +82,9 @@ void Turret::Update() {
 }
 
 void Turret::OnMouseDown() {
+  // A check still pending from an earlier press on another button must not
+  // undo this tap.
+  CancelInvoke("Check");
   waspick = true;
   audio::SoundTower::Play(&audio::SoundTower::Click);
   if (battle::Manager::money < cost) return;
@@ -101,13 +104,13 @@ void Turret::setonclicktrue() {
   wascall = false;
 }
 
+// Each menu asks its own buttons whether the press landed on one of them.
 void Turret::Check() {
   _turrets.clear();
-  for (auto* t : eng::TheWorld().FindObjectsOfType<Turret>()) _turrets.emplace_back(t);
-  size_t n = std::min<size_t>(_turrets.size(), 4);
-  bool onMenu = false;
-  for (size_t i = 0; i < n; ++i)
-    if (_turrets[i] && _turrets[i]->waspick) onMenu = true;
+  if (eng::GameObject* menu = gameObject()->parent())
+    for (auto* button : menu->children())
+      if (auto* t = button->GetComponent<Turret>()) _turrets.emplace_back(t);
+  bool onMenu = std::any_of(_turrets.begin(), _turrets.end(), [](const auto& t) { return t && t->waspick; });
   number = 0;
   if (onMenu) {
     if (Zone) eng::Destroy(Zone.get());
