@@ -212,7 +212,9 @@ TEST_F(TowerMenu, OtherKindsAreReplacedByTheirOwnTemplatesAndShowTheirOwnRanges)
     EXPECT_EQ(log, (std::vector<std::string>{"next on"})) << c.tower;
     eng::Ref<eng::GameObject> old(tower);
     Tap(button);
-    EXPECT_EQ(log, (std::vector<std::string>{"next on", "next off", "current off", "next off"})) << c.tower;
+    // The last "next off": the menu going with the old tower.
+    EXPECT_EQ(log, (std::vector<std::string>{"next on", "next off", "current off", "next off", "next off"}))
+        << c.tower;
     EXPECT_EQ(battle::Manager::money, 400);
     EXPECT_FALSE(old);
     eng::GameObject* fresh = t->Find(c.replacement);
@@ -333,6 +335,40 @@ TEST_F(TowerMenu, SellingRefundsByRowShowsThePopupAndBringsTheSpotBack) {
   EXPECT_EQ(Sell::RefundFor(2, false), 96);
   EXPECT_EQ(Sell::RefundFor(2, true), 144);
   EXPECT_EQ(Sell::RefundFor(7, true), 225);  // any other row
+}
+
+}  // namespace
+
+namespace {
+
+// What a tower showed goes when its menu does: on a sale, its label and its
+// info page; on closing a kept (level 3+) menu, the next level's ring too.
+TEST_F(TowerMenu, ClosingOrSellingLeavesNothingOfTheTowerOnScreen) {
+  battle::Manager::money = 1000;
+  eng::Canvas* info = t->Find("Canvas_Info")->GetComponent<eng::Canvas>();
+  eng::GameObject* kept = Place("Archer/Archer3", {-3, -2, 0});
+  Archer* archer = kept->GetComponent<Archer>();
+  TapTower(kept);
+  t.Seconds(0.3f);
+  Tap(Button(kept, "Upgrade"));
+  ASSERT_TRUE(archer->NextZone && archer->NextZone->activeSelf());
+  TapTower(kept);
+  t.Seconds(0.3f);
+  EXPECT_FALSE(kept->FindChild("Menu")->activeSelf());
+  EXPECT_FALSE(archer->NextZone->activeSelf()) << "the next level's ring stays drawn";
+  EXPECT_FALSE(Labels()->enabled());
+
+  eng::Ref<eng::GameObject> sold = Place("Archer/Archer1", {3, -2, 0});
+  TapTower(sold.get());
+  t.Seconds(0.3f);
+  Tap(Button(sold.get(), "A"));
+  ASSERT_TRUE(Labels()->enabled());
+  ASSERT_TRUE(info->enabled());
+  Tap(Button(sold.get(), "Sell"));
+  t.Frame();
+  ASSERT_FALSE(sold);
+  EXPECT_FALSE(Labels()->enabled()) << Label();
+  EXPECT_FALSE(info->enabled());
 }
 
 }  // namespace

@@ -121,6 +121,10 @@ void Upgrade::OnEnable() {
   CancelInvoke("setonclicktrue");
 }
 
+// A menu hidden or closed by a tap on its tower takes the next level's
+// ring its label showed with it.
+void Upgrade::OnDisable() { HideNextZone(); }
+
 void Upgrade::upgrade_property() { cost = CostAfterPerks(HouseKind(), cost); }
 
 Kind Upgrade::HouseKind() const {
@@ -336,6 +340,10 @@ void Sell::OnMouseDown() {
   }
   AddGold(Gold);
   audio::SoundTower::Play(&audio::SoundTower::Sell);
+  // What showed this tower goes with it: its label and its info page.
+  if (eng::Canvas* labels = TowerLabel(nullptr)) labels->setEnabled(false);
+  if (eng::GameObject* info = eng::TheWorld().Find("Canvas_Info"))
+    for (int page = 0; page < kTowerInfoPages; ++page) HideInfoPage(info->GetComponent<eng::Canvas>(), page);
   if (tower) eng::Destroy(tower);
 }
 

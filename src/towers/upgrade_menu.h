@@ -49,6 +49,7 @@ class Upgrade : public eng::Behaviour {
 
   void Start() override;
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void OnMouseDown() override;
   void Validate(eng::LoadContext& ctx) const override;
