@@ -3,6 +3,8 @@
 // the cluster-bomb landing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "battle/enemy_controller.h"
@@ -386,6 +388,35 @@ TEST_F(ParabolTest, ComingDownOnALivingTargetReleasesTheClusterBombOrRestsOnIt) 
       EXPECT_FALSE(shot);
     }
     eng::Destroy(target);
+    t.Seconds(1.1f, kDt);
+  }
+}
+
+// The fixture cluster has one bomblet off its centre (it explodes) and one
+// on it (it never moves).
+TEST_F(ParabolTest, AClusterShellBurstsOnTouchingALivingTargetOnly) {
+  enum Ending { Living, Dying, Gone };
+  for (Ending ending : {Living, Dying, Gone}) {
+    EnemyController* e = Enemy({2, -0.5f, 0});
+    eng::Ref<GameObject> enemy = e->gameObject();
+    t.Frame(kDt);
+    Parabol* p = Shoot("Shots/Shell", {0, 0, 0}, enemy.get(), 8, 9);
+    p->isBoom = true;
+    t.Frames(4, kDt);
+    if (ending == Dying) e->currentHeal = 0;
+    if (ending == Gone) eng::Destroy(enemy.get());
+    int clusters = 0;
+    std::vector<eng::ObjectKey> blasts;
+    for (int i = 0; i < 200; ++i) {
+      t.Frame(kDt);
+      clusters = std::max(clusters, static_cast<int>(t->FindObjectsOfType<projectiles::Boom_Explosion>().size()));
+      for (auto* x : t->FindObjectsOfType<projectiles::Explosion>())
+        if (std::find(blasts.begin(), blasts.end(), x->gameObject()->key()) == blasts.end())
+          blasts.push_back(x->gameObject()->key());
+    }
+    EXPECT_EQ(clusters, ending == Living ? 1 : 0) << ending;
+    EXPECT_EQ(blasts.size(), ending == Living ? 2u : 1u) << ending << ": the shell's own blast, and the bomblet's";
+    if (enemy) eng::Destroy(enemy.get());
     t.Seconds(1.1f, kDt);
   }
 }

@@ -212,9 +212,22 @@ void Parabol::Move() {
 
 void Parabol::OnTriggerEnter2D(eng::Collider2D* other) {
   if (!target || other->gameObject() != target.get()) return;
+  // A cluster shell lands on a living target where it touches it: the
+  // touch stops a shell long before it could fall below the target's feet,
+  // which is where isFalling would let it burst.
+  if (isBoom && TargetAlive()) {
+    if (_rigid) _rigid->setBodyType(eng::BodyType::Static);
+    Boom_Explosion();
+    return;
+  }
   TurnOnTopArrow();
   StopFalling();
   Invoke("onDestroy", kHitLinger);
+}
+
+bool Parabol::TargetAlive() const {
+  auto* enemy = target ? target->GetComponent<battle::EnemyController>() : nullptr;
+  return target && (!enemy || enemy->currentHeal > 0);
 }
 
 void Parabol::TurnOnTopArrow() {

@@ -83,6 +83,7 @@ class Parabol : public eng::Behaviour {
   void find_erro();
   void isFallingNoTarget();
   // Landing on a living target; called by a shot's animation, if at all.
+  // A cluster shell (isBoom) also bursts on touching its living target.
   void isFalling();
   void onDestroy();
 
@@ -91,6 +92,7 @@ class Parabol : public eng::Behaviour {
   bool Calculation(float speedy);
   bool next_position(float airtime);
   bool Launch(float xTarget, float yTarget);
+  bool TargetAlive() const;
   void TurnOnTopArrow();
   void StopFalling();
   void simulateRotation();
