@@ -1,0 +1,89 @@
+// Heroes in real battles, started the way the game starts them: chosen by
+// their saved key, selected by a tap on them or on their portrait, sent
+// down the road; alone they lose level 1, beside a few towers they win it.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "battle/spawn_level.h"
+#include "game/scenario.h"
+#include "units/hero.h"
+#include "units/hero_button.h"
+
+namespace {
+
+std::string Read(const std::string& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+const char* const kHeroes[] = {"Hero1", "Hero2"};
+
+TEST(HeroScenario, AloneTheHeroLosesLevel1AndBesideThreeArchersItWins) {
+  struct Case {
+    const char* script;
+    const char* outcome;
+  } cases[] = {{"level1_hero_alone.txt", "lost"}, {"level1_hero_with_archers.txt", "won"}};
+  for (auto c : cases) {
+    for (const char* hero : kHeroes) {
+      std::string text = "set-key " + std::string(hero) + " 1\n" + Read(std::string(TD_TEST_SCENARIOS "/") + c.script);
+      auto r = game::RunScenario(text, c.script);
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_EQ(r.outcome, c.outcome) << hero << " " << r.json;
+    }
+  }
+}
+
+TEST(HeroScenario, ATapOnTheHeroOrItsPortraitSendsItToThePlaceTappedOnTheRoad) {
+  const char* selects[] = {"tap-on Hero", "tap-button SelectHero"};
+  for (const char* hero : kHeroes) {
+    for (const char* select : selects) {
+      std::string text = "set-key " + std::string(hero) + " 1\nlevel 1\nwait 1\n" + select +
+                         "\nwait 0.2\ntap -6.5 -3\nwait 0.3\ntap 0.45 2.5\nwait 5\n";
+      eng::Vec3 at, post;
+      float health = -1;
+      auto r = game::RunScenario(text, "send", "", [&](eng::World& w, eng::Assets&) {
+        if (auto* h = w.FindObjectOfType<units::Hero>()) {
+          at = h->gameObject()->position();
+          post = h->positionFlag;
+        }
+        if (auto* b = w.FindObjectOfType<units::HeroButton>()) health = b->HealthFill->fillAmount;
+      });
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_NEAR(post.x, 0.45f, 0.01f) << hero << " " << select << ": a tap off the road changes nothing";
+      EXPECT_NEAR(post.y, 2.5f, 0.01f) << hero << " " << select;
+      EXPECT_TRUE(eng::SamePosition(at, post)) << hero << " " << select << " stands at " << at.x << "," << at.y;
+      EXPECT_FLOAT_EQ(health, 1) << hero << " " << select;
+    }
+  }
+}
+
+TEST(HeroScenario, ThePortraitCountsDownWhileTheHeroIsAwayAndHidesWithoutAHero) {
+  std::string countdown = "?";
+  bool greyed = false;
+  auto r = game::RunScenario("set-key Hero1 1\nlevel 1\nwait 1\n", "away", "", [&](eng::World& w, eng::Assets&) {
+    auto* h = w.FindObjectOfType<units::Hero>();
+    auto* b = w.FindObjectOfType<units::HeroButton>();
+    ASSERT_TRUE(h && b);
+    while (!h->dead()) h->TakeDame(100000);
+    for (int i = 0; i < 120; ++i) w.Step(1.f / 60);  // two seconds
+    countdown = b->Countdown->text;
+    greyed = b->Portrait->color.r < 1;
+  });
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(countdown, "13");
+  EXPECT_TRUE(greyed);
+
+  bool shown = true;
+  r = game::RunScenario("level 1\nwait 1\n", "none", "", [&](eng::World& w, eng::Assets&) {
+    shown = w.FindObjectOfType<units::HeroButton>() != nullptr;
+  });
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_FALSE(shown);
+}
+
+}  // namespace
