@@ -81,18 +81,67 @@ class Game : public ::testing::Test {
 
 // ---------------------------------------------------------------- scene flow
 
-TEST_F(Game, TheMapButtonPressedTwiceWithinASecondChangesSceneOnce) {
+TEST_F(Game, AChangePressedTwiceWithinASecondChangesSceneOnce) {
+  struct Case {
+    const char* handler;
+    int scene;
+  } cases[] = {{"SelectLV", menus::kMapScene}, {"LoadGame", menus::kBattleScene}};
+  for (auto c : cases) {
+    Start(menus::kMenuScene);
+    auto* menu = world().FindObjectOfType<menus::Menu_Manager>();
+    const MethodInfo* handler = menu->type().findMethod(c.handler);  // what a button calls
+    handler->call(menu);
+    session->Frame();
+    EXPECT_EQ(GateChange(), menus::kGateClose) << c.handler;
+    Seconds(0.4f);
+    handler->call(menu);
+    Seconds(0.7f);
+    ASSERT_EQ(world().activeScene(), c.scene) << c.handler;
+    Ref<menus::Menu_Manager> shown = world().FindObjectOfType<menus::Menu_Manager>();
+    Seconds(1.5f);
+    EXPECT_TRUE(shown) << c.handler << ": a second press loaded a scene again";
+    EXPECT_EQ(world().activeScene(), c.scene) << c.handler;
+  }
+}
+
+TEST_F(Game, MenusAndMapPlayTheMenuTrackAndBattlesTheirOwn) {
+  auto track = [&] {
+    std::string last;
+    for (auto& e : backend.recorder().events)
+      if (e.kind == RecordingAudioSink::Event::Play && e.loop) last = e.clip;
+    return last;
+  };
   Start(menus::kMenuScene);
+  EXPECT_EQ(track(), "music_menu");
   Press("SelectLV");
-  EXPECT_EQ(GateChange(), menus::kGateClose);
-  Seconds(0.4f);
-  Press("SelectLV");
-  Seconds(0.7f);
+  Seconds(1.1f);
   ASSERT_EQ(world().activeScene(), menus::kMapScene);
-  Ref<menus::Menu_Manager> map = world().FindObjectOfType<menus::Menu_Manager>();
-  EXPECT_EQ(GateChange(), menus::kGateOpen);
-  Seconds(1.5f);
-  EXPECT_TRUE(map) << "the second press loaded the map again";
+  Object("LevelManager/Flag1")->GetComponent<menus::Level>()->OnMouseDown();
+  Seconds(0.25f);
+  Press("Battle");
+  Seconds(1.1f);
+  ASSERT_EQ(world().activeScene(), menus::kBattleScene);
+  EXPECT_EQ(track(), "music_battle");
+  Press("PauseGame");
+  Press("SelectLV");
+  Seconds(1.1f);
+  ASSERT_EQ(world().activeScene(), menus::kMapScene);
+  EXPECT_EQ(track(), "music_menu");
+}
+
+// Thumb-sized: no control smaller than the battle's pause button, no text
+// smaller than the battle panels' labels.
+TEST_F(Game, EveryMenuControlIsAtLeastAsLargeAsTheBattlesButtons) {
+  for (int scene : {menus::kMenuScene, menus::kMapScene}) {
+    Start(scene);
+    world().ForEachObject([&](GameObject* o) {
+      Vec3 s = o->lossyScale();
+      if (auto* b = o->GetComponent<Button>()) {
+        EXPECT_GE(std::min(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y)), 0.78f) << o->name;
+      }
+      if (auto* t = o->GetComponent<Text>()) EXPECT_GE(t->fontSize * std::fabs(s.y), 0.34f - 1e-4f) << o->name;
+    });
+  }
 }
 
 TEST_F(Game, LeavingAPausedBattleRunsTimeStopsTheBattleAndShowsTheMapASecondLater) {
