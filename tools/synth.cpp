@@ -857,6 +857,40 @@ Buf enemyStrike() {
   return b;
 }
 
+// A meteor tearing down through the air: a falling roar with crackling fire.
+Buf meteorFall() {
+  Rng rng(460);
+  Buf b = peakTo(whoosh(0.7, 2400, 300, 1.2, rng), 0.8);
+  mix(b, peakTo(noise(0.7, rng, Band::Low, [](double t) { return sweep(t, 0.7, 900, 160); },
+                      [](double t) { return swell(t, 0.45, 0.7); }),
+                1),
+      0, 0.6);
+  mix(b, crackle(0.6, 500, 0.05, rng), 0.05, 0.35);
+  return b;
+}
+
+// The meteor striking the ground: a deep thud and a scatter of rock.
+Buf meteorImpact() {
+  Rng rng(470);
+  Buf b = peakTo(thump(70, 28, 0.25, 0.2), 0.9);
+  mix(b, peakTo(noise(0.6, rng, Band::Low, [](double t) { return sweep(t, 0.5, 4000, 400); },
+                      [](double t) { return perc(t, 0.002, 0.1); }),
+                1),
+      0, 1.0);
+  for (int i = 0; i < 5; ++i) mix(b, knock(rng.range(300, 600), 0.03, rng), 0.05 + 0.06 * i, 0.45);
+  saturate(b, 2.2);
+  return withRoom(b, 0.15, 0.7, 0.3);
+}
+
+// Reinforcements called in: a low war horn, two notes.
+Buf reinforceHorn() {
+  Rng rng(480);
+  Buf b = peakTo(brass(midiHz(50), 0.22, 0.9, 0.5, rng, 0.04, 0.08), 0.8);
+  mix(b, peakTo(brass(midiHz(57), 0.5, 1.0, 0.6, rng, 0.04, 0.2), 0.9), 0.26);
+  mix(b, peakTo(brass(midiHz(45), 0.5, 0.7, 0.3, rng, 0.05, 0.2), 0.4), 0.26);
+  return withRoom(b, 0.2, 0.6, 0.4);
+}
+
 struct EffectRecipe {
   const char* name;
   double maxSec;
@@ -897,6 +931,9 @@ const std::vector<EffectRecipe>& effectRecipes() {
       {"minion_spawn", 0.5, minionSpawn},
       {"enemy_shot", 0.3, enemyShot},
       {"enemy_strike", 0.3, enemyStrike},
+      {"meteor_fall", 0.8, meteorFall},
+      {"meteor_impact", 0.9, meteorImpact},
+      {"reinforce_horn", 1.2, reinforceHorn},
   };
   return recipes;
 }

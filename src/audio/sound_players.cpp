@@ -81,6 +81,9 @@ void SoundTower::Reflect(eng::Reflector<SoundTower>& r) {
   r.field("upgrade", &SoundTower::upgrade);
   r.field("click", &SoundTower::click);
   r.field("build", &SoundTower::build);
+  r.field("meteor", &SoundTower::meteor);
+  r.field("meteorHit", &SoundTower::meteorHit);
+  r.field("horn", &SoundTower::horn);
   r.method("MageTower", &SoundTower::MageTower);
   r.method("ArcherTower", &SoundTower::ArcherTower);
   r.method("BarrackTower", &SoundTower::BarrackTower);
@@ -98,6 +101,9 @@ void SoundTower::Reflect(eng::Reflector<SoundTower>& r) {
   r.method("MageLaze", &SoundTower::MageLaze);
   r.method("Build", &SoundTower::Build);
   r.method("Click", &SoundTower::Click);
+  r.method("MeteorFall", &SoundTower::MeteorFall);
+  r.method("MeteorImpact", &SoundTower::MeteorImpact);
+  r.method("Reinforce", &SoundTower::Reinforce);
 }
 
 void SoundTower::Awake() {
@@ -148,6 +154,9 @@ void SoundTower::Sell() { OneShot(sell); }
 void SoundTower::Upgrade() { OneShot(upgrade); }
 void SoundTower::MageBall() { OneShot(ball); }
 void SoundTower::MageLaze() { OneShot(Laze); }
+void SoundTower::MeteorFall() { OneShot(meteor); }
+void SoundTower::MeteorImpact() { OneShot(meteorHit); }
+void SoundTower::Reinforce() { OneShot(horn); }
 void SoundTower::Build() { OneShot(build); }
 void SoundTower::Click() { OneShot(click); }
 

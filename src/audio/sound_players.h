@@ -48,6 +48,9 @@ class SoundTower : public eng::Behaviour {
   eng::ClipRef upgrade;
   eng::ClipRef click;
   eng::ClipRef build;
+  eng::ClipRef meteor;     // a meteor falls
+  eng::ClipRef meteorHit;  // and strikes the ground
+  eng::ClipRef horn;       // reinforcements are called in
   int a = 0, b = 0, c = 0, m = 0, s = 0;
   eng::Ref<eng::AudioSource> _audio;
 
@@ -72,6 +75,9 @@ class SoundTower : public eng::Behaviour {
   void MageLaze();
   void Build();
   void Click();
+  void MeteorFall();
+  void MeteorImpact();
+  void Reinforce();
   void SetSound(bool on);
 
   // Runs an effect on the instance, if there is one.

@@ -17,6 +17,7 @@
 #include "towers/mage_types.h"
 #include "towers/cannon_types.h"
 #include "towers/towers_types.h"
+#include "spells/spells_types.h"
 #include "units/units_types.h"
 
 namespace game {
@@ -43,6 +44,7 @@ void RegisterGameTypes() {
   towers::RegisterTowerTypes();
   towers::RegisterArcherTypes();
   units::RegisterUnitTypes();
+  spells::RegisterSpellTypes();
   towers::RegisterMageTypes();
   towers::RegisterCannonTypes();
   menus::RegisterMenuTypes();

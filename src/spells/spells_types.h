@@ -1,0 +1,6 @@
+#pragma once
+
+namespace spells {
+// Makes the power buttons, markers and meteors known to the data loader.
+void RegisterSpellTypes();
+}  // namespace spells
