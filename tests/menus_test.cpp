@@ -560,6 +560,7 @@ TEST(CampaignPath, FromTheMenuThroughAWonBattleTheTreeAndTheHeroRoomToTheNextBat
   EXPECT_TRUE(Has(end.json, "\"scene\":2,\"level\":1,")) << end.json;
   EXPECT_TRUE(Has(end.json, "\"Hero1\":0,\"Hero2\":1")) << end.json;
   EXPECT_EQ(heroInBattle, "Hero2");
+  EXPECT_TRUE(Has(end.json, "\"Hero\":1")) << end.json;
   // 250 gold, an archer tower for 70, sold for 63: the perk's 90 %.
   EXPECT_TRUE(Has(end.json, "\"money\":243,")) << end.json;
   EXPECT_TRUE(Has(end.json, "\"skipped\":0")) << end.json;
