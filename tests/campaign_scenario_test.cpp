@@ -1,0 +1,48 @@
+// The campaign's levels played end to end through the game's start-up: with
+// nothing built a level is lost, a sensible mixed build wins it with three
+// stars, and a plausible one-kind build does worse.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/manager.h"
+#include "game/scenario.h"
+
+namespace {
+
+struct Case {
+  const char* script;
+  int level;
+  const char* outcome;
+  int minStars, maxStars;  // on a win
+};
+
+// The stars a won scenario wrote, or -1.
+int StarsIn(const std::string& json, int level) {
+  std::string key = "\"Star" + std::to_string(level) + "\":";
+  size_t at = json.find(key);
+  return at == std::string::npos ? -1 : std::stoi(json.substr(at + key.size()));
+}
+
+TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWorse) {
+  const Case cases[] = {
+      {"level2_no_towers", 2, "lost", 0, 0},
+      {"level2_mixed_win", 2, "won", 3, 3},
+      {"level2_archers_only", 2, "won", 1, 2},
+  };
+  for (const Case& c : cases) {
+    auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");
+    ASSERT_TRUE(r.ok) << c.script << ": " << r.error;
+    EXPECT_EQ(r.outcome, c.outcome) << c.script << ": " << r.json;
+    EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << c.script << ": " << r.json;
+    if (std::string(c.outcome) == "won") {
+      int stars = StarsIn(r.json, c.level);
+      EXPECT_GE(stars, c.minStars) << c.script << ": " << r.json;
+      EXPECT_LE(stars, c.maxStars) << c.script << ": " << r.json;
+    } else {
+      EXPECT_NE(r.json.find("\"life\":0"), std::string::npos) << c.script << ": " << r.json;
+    }
+  }
+}
+
+}  // namespace
