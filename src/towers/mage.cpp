@@ -9,6 +9,7 @@
 #include "projectiles/lightning.h"
 #include "towers/archer.h"
 #include "towers/tower_common.h"
+#include "units/golem.h"
 
 namespace towers {
 
@@ -35,6 +36,7 @@ void Mage::Reflect(eng::Reflector<Mage>& r) {
   r.field("posup", &Mage::posup);
   r.field("dame", &Mage::dame);
   r.field("pos_laze", &Mage::pos_laze);
+  r.field("rayDames", &Mage::rayDames);
   r.method("SlowUpdate", &Mage::SlowUpdate);
   r.method("SetShootingFalse", &Mage::SetShootingFalse);
   r.method("EnableUI_Infomation", &Mage::EnableUI_Infomation);
@@ -46,7 +48,7 @@ void Mage::Validate(eng::LoadContext& ctx) const {
   for (const char* child : {"Witch", "Mage"})
     if (!gameObject()->FindChild(child)) ctx.Fail(std::string("the tower needs a child '") + child + "'");
   if (!posup) ctx.Fail("posup must be set: every ball leaves from it");
-  if (Mage_index == kRayLevel && !pos_laze) ctx.Fail("a ray tower needs pos_laze");
+  if ((Mage_index == kRayLevel || !rayDames.empty()) && !pos_laze) ctx.Fail("a ray tower needs pos_laze");
 }
 
 // ---------------------------------------------------------------- set-up
@@ -113,7 +115,7 @@ eng::Routine Mage::Shoot() {
   shootUp = gameObject()->position().y <= target->position().y;
   if (Witch_Anim) Witch_Anim->SetTrigger(shootUp ? "Up" : "Down");
   co_await eng::Wait(shootUp ? kCastUp : kCastDown);
-  if (Mage_index == kRayLevel)
+  if (CastsRay())
     MakeLaze();
   else
     MakeBullet(posup ? posup->position() : gameObject()->position());
@@ -149,7 +151,7 @@ void Mage::MakeLaze() {
   target = enemies.front();
   if (auto* light = ray->GetComponent<projectiles::Light>()) {
     light->Target = target;
-    light->dame = dame;
+    light->dame = dame + RayBonus();
   }
 }
 
@@ -178,12 +180,35 @@ std::string Mage::RangeLabel(int mageIndex) {
   return mageIndex >= 0 && mageIndex < 3 ? kLabels[mageIndex] : "Great";
 }
 
+// ---------------------------------------------------------------- abilities
+
+bool Mage::Sells(std::string_view ability) const {
+  if (ability == "Ray") return !rayDames.empty();
+  if (ability == "Golem") return gameObject()->GetComponent<units::Mage_Golem>() != nullptr;
+  return false;
+}
+
+bool Mage::CastsRay() const { return Mage_index == kRayLevel || AbilityLevel("Ray") > 0; }
+
+int Mage::RayBonus() const {
+  int level = AbilityLevel("Ray");
+  return level > 0 ? rayDames[level - 1] : 0;
+}
+
+// The golem's own levels start at 1; each level bought raises it one.
+void Mage::OnAbility(std::string_view ability, int level) {
+  if (ability == "Golem")
+    if (auto* summoner = gameObject()->GetComponent<units::Mage_Golem>()) summoner->levelgolem = 1 + level;
+  if (_canvas && _canvas->isActiveAndEnabled()) EnableUI_Infomation();
+}
+
 void Mage::EnableUI_Infomation() {
   if (!_canvas) return;
   ShowInfoPage(_canvas.get(), kMagePage);
   if (dametext) dametext->text = std::to_string(dame);
   if (Speedtext) Speedtext->text = Archer::SpeedLabel(coldown);
   if (rangetext) rangetext->text = RangeLabel(Mage_index);
+  ShowAbilities(_canvas.get(), kMagePage, BoughtSummary());
 }
 
 // ---------------------------------------------------------------- tower menu

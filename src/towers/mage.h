@@ -5,24 +5,31 @@
 // 0.2-s timer, not every frame. A tap opens "Interface/MageInterface<n>"
 // and fills page 3 of the info panel ("Canvas_Info").
 //
+// The top level's menu sells a stronger ray ("Ray": it casts rays, each
+// level adding its `rayDames`) and, on a tower with a golem summoner, the
+// golem's levels ("Golem": levelgolem 2, then 3).
+//
 // Template contents relied on: a child "Witch" with an Animator having the
 // triggers "Up" and "Down"; a child "Mage" carrying the range zone; an
 // Animator on the tower with the trigger "Fire"; the casting points; a
 // SpriteRenderer on the tower itself and a collider for taps.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
+#include "towers/ability.h"
 #include "towers/tower_enemies.h"
 #include "towers/upgrade_menu.h"
 
 namespace towers {
 
-class Mage : public TowerEnemies, public UpgradeHouse {
+class Mage : public TowerEnemies, public UpgradeHouse, public AbilityHouse {
   ENG_COMPONENT(Mage)
   // Template values: Mage_index (0..4), coldown (s, start of one attack to
   // the next), dame (per shot), posdown, posup (casting points; balls leave
-  // from posup), pos_laze (where a ray starts; level 3 only).
+  // from posup), pos_laze (where a ray starts; level 3, and levels that
+  // sell the ray), rayDames (extra damage of each level of the ray).
   static void Reflect(eng::Reflector<Mage>& r);
 
   int Mage_index = 0;
@@ -34,6 +41,7 @@ class Mage : public TowerEnemies, public UpgradeHouse {
   bool isShooting = false;
   eng::Ref<eng::GameObject> pos_laze;
   eng::Ref<eng::GameObject> CurrentZone, NextZone;
+  std::vector<int> rayDames;
 
   void Start() override;
   void Update() override;
@@ -54,6 +62,14 @@ class Mage : public TowerEnemies, public UpgradeHouse {
 
   static std::string RangeLabel(int mageIndex);
   static constexpr int kRayLevel = 3;
+
+  bool Sells(std::string_view ability) const override;
+  // Does this attack cast a ray (and with how much more damage)?
+  bool CastsRay() const;
+  int RayBonus() const;
+
+ protected:
+  void OnAbility(std::string_view ability, int level) override;
 
  private:
   void ApplyPerks();

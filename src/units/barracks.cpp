@@ -42,6 +42,8 @@ void Barrack::Reflect(eng::Reflector<Barrack>& r) {
   r.field("gate", &Barrack::gate);
   r.field("index", &Barrack::index);
   r.field("_sprites_solider", &Barrack::_sprites_solider);
+  r.field("healthBonus", &Barrack::healthBonus);
+  r.field("dameBonus", &Barrack::dameBonus);
   r.method("UpdateLate", &Barrack::UpdateLate);
   r.method("RespawnKnight", &Barrack::RespawnKnight);
 }
@@ -103,6 +105,41 @@ void Barrack::Place(int n, eng::Vec3 at) {
   o->SetParent(gameObject());
   slots_[n - 1].obj = o;
   slots_[n - 1].k = o->GetComponent<KnightController>();
+  // Before its set-up, so it starts at full (raised) health.
+  Strengthen(slots_[n - 1].k.get(), Bonus(healthBonus, "Health"), Bonus(dameBonus, "Blades"));
+}
+
+// ---------------------------------------------------------------- abilities
+
+bool Barrack::Sells(std::string_view ability) const {
+  if (ability == "Health") return !healthBonus.empty();
+  if (ability == "Blades") return !dameBonus.empty();
+  return false;
+}
+
+int Barrack::Bonus(const std::vector<int>& bonus, std::string_view ability) const {
+  int level = AbilityLevel(ability);
+  return level > 0 ? bonus[level - 1] : 0;
+}
+
+void Barrack::Strengthen(KnightController* k, int heal, int dame) const {
+  if (!k) return;
+  k->maxHeal += static_cast<float>(heal);
+  k->currentHeal += static_cast<float>(heal);
+  k->dame += dame;
+}
+
+// The soldiers out now get what the new level adds to the last.
+void Barrack::OnAbility(std::string_view ability, int level) {
+  const std::vector<int>& bonus = ability == "Health" ? healthBonus : dameBonus;
+  int added = bonus[level - 1] - (level > 1 ? bonus[level - 2] : 0);
+  for (int n = 1; n <= 3; ++n) {
+    KnightController* k = knight(n);
+    if (!k || k->dead()) continue;
+    if (ability == "Health") Strengthen(k, added, 0);
+    else Strengthen(k, 0, added);
+  }
+  if (_canvas && _canvas->isActiveAndEnabled()) ShowUI_info();
 }
 
 void Barrack::BringOut(int n) {
@@ -203,6 +240,7 @@ void Barrack::HideInfo() { towers::HideInfoPage(_canvas.get(), kPage); }
 void Barrack::ShowUI_info() {
   if (!_canvas) return;
   towers::ShowInfoPage(_canvas.get(), kPage);
+  towers::ShowAbilities(_canvas.get(), kPage, BoughtSummary());
   RefreshInfo();
 }
 

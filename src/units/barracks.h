@@ -13,15 +13,18 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "towers/ability.h"
 #include "towers/upgrade_menu.h"
 #include "units/soldier.h"
 
 namespace units {
 
-class Barrack : public eng::Behaviour, public towers::BarrackHouse {
+class Barrack : public eng::Behaviour, public towers::BarrackHouse, public towers::AbilityHouse {
   ENG_COMPONENT(Barrack)
   // Template values: Knight (soldier template), Flag ("Flag"), TimeToMove
-  // (units/s), gate, index (level 0..4), _sprites_solider (by level).
+  // (units/s), gate, index (level 0..4), _sprites_solider (by level),
+  // healthBonus and dameBonus (what each level of the top menu's "Health"
+  // and "Blades" adds to every soldier; none: not for sale).
   static void Reflect(eng::Reflector<Barrack>& r);
 
   eng::TemplateRef Knight;
@@ -30,6 +33,7 @@ class Barrack : public eng::Behaviour, public towers::BarrackHouse {
   eng::Ref<eng::GameObject> gate;
   int index = 0;
   std::vector<eng::SpriteRef> _sprites_solider;
+  std::vector<int> healthBonus, dameBonus;
 
   void Start() override;
   void Update() override;
@@ -49,6 +53,11 @@ class Barrack : public eng::Behaviour, public towers::BarrackHouse {
   eng::GameObject* menu() const { return BarrackInter.get(); }
   static std::string ArmorLabel(int armor);
 
+  bool Sells(std::string_view ability) const override;
+
+ protected:
+  void OnAbility(std::string_view ability, int level) override;
+
  private:
   struct Slot {
     eng::Ref<eng::GameObject> obj;
@@ -60,6 +69,9 @@ class Barrack : public eng::Behaviour, public towers::BarrackHouse {
   eng::Routine SpawnFirstTime(float first, float second, float third);
   void BringOut(int n);
   void Place(int n, eng::Vec3 at);
+  // What the levels bought add to a soldier's health and damage.
+  int Bonus(const std::vector<int>& bonus, std::string_view ability) const;
+  void Strengthen(KnightController* k, int heal, int dame) const;
   void SetPosFlag();
   void RefreshInfo();
   void LeadToSpot(int n);
