@@ -322,9 +322,9 @@ void CLick_to_move::Validate(eng::LoadContext& ctx) const {
 
 void CLick_to_move::Start() {
   _hero = eng::TheWorld().FindObjectOfType<Hero>();
-  _sprite = gameObject()->GetComponent<eng::SpriteRenderer>();
+  _sprite = battle::OwnSprite(gameObject());
   if (_sprite) _sprite->shown = false;
-  _anim = gameObject()->GetComponent<eng::Animator>();
+  _anim = gameObject()->GetComponentInChildren<eng::Animator>();
   if (_anim) _anim->setEnabled(false);
 }
 

@@ -69,8 +69,8 @@ class Hero : public Fighter {
 // hero's post there and fades out. Elsewhere it flashes its sign X.
 class CLick_to_move : public eng::Behaviour {
   ENG_COMPONENT(CLick_to_move)
-  // Template values: X (the sign, a hidden child). The marker's own
-  // sprite, animator and trigger collider.
+  // Template values: X (the sign, a hidden child). The marker carries a
+  // trigger collider; its picture and animator are on it or its first child.
   static void Reflect(eng::Reflector<CLick_to_move>& r);
 
   bool move = true;
