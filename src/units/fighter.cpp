@@ -6,6 +6,7 @@ namespace units {
 
 namespace {
 constexpr float kRegenDelay = 3, kRegenRate = 4;
+constexpr float kDodgePause = 1;
 
 float FlatDistance(eng::Vec3 a, eng::Vec3 b) { return (a.xy() - b.xy()).length(); }
 
@@ -147,6 +148,16 @@ bool Fighter::Wound(int _dame) {
   currentHeal -= battle::DameAfter(_dame, armor);
   battle::ShowHeal(slider.get(), gameObject(), currentHeal, maxHeal);
   return currentHeal > 0;
+}
+
+bool Fighter::DodgeOrWound(int _dame, bool canDodge, int dodgeChange) {
+  if (canDodge && eng::Random::Range(0, 10) == 5) {
+    isAttacking = true;
+    Invoke("setISAttackingfalse", kDodgePause);
+    SetChange(dodgeChange);
+    return true;
+  }
+  return Wound(_dame);
 }
 
 // Once 3 s of idle time have gathered since health was last full, 4 hp/s.

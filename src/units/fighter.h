@@ -55,6 +55,11 @@ class Fighter : public eng::Behaviour {
   // Takes the blow off health (armour first) and updates the bar; true
   // while health stays above 0.
   bool Wound(int _dame);
+  // A blow received by a unit that may dodge: when `canDodge`, one in ten
+  // is dodged (picture `dodgeChange`, the unit's own blows held for a
+  // second through its setISAttackingfalse); the rest wound. Whether the
+  // unit still stands.
+  bool DodgeOrWound(int _dame, bool canDodge, int dodgeChange);
   void RegendHeal();
   // A blow of `length` seconds: no other starts before it ends (through the
   // kind's registered setISAttackingfalse) and its GiveDame lands once.

@@ -17,7 +17,6 @@ constexpr float kSortFactor = 15;
 constexpr float kLeash = 1;
 constexpr float kStandOff = 0.2f;
 constexpr float kReachX = 0.25f, kReachY = 0.15f;
-constexpr float kDodgeTime = 1;
 constexpr float kSelfHeal = 50;
 constexpr float kDeathLinger = 1;
 constexpr int kIdle = 0, kWalk = 1, kBlow = 2, kDeath = 3, kSecondBlow = 4, kDodge = 5, kHeal = 6;
@@ -188,15 +187,7 @@ void Golem::setISAttackingfalse() {
 // ---------------------------------------------------------------- damage
 
 void Golem::TakeDame(int _dame) {
-  if (currentHeal > 0) {
-    if (isHero && eng::Random::Range(0, 10) == 5) {
-      isAttacking = true;
-      Invoke("setISAttackingfalse", kDodgeTime);
-      SetChange(kDodge);
-      return;
-    }
-    if (Wound(_dame)) return;
-  }
+  if (currentHeal > 0 && DodgeOrWound(_dame, isHero, kDodge)) return;
   Die();
 }
 

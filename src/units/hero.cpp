@@ -19,7 +19,6 @@ constexpr float kCloseRange = 0.3f;                      // the archer fights ra
 constexpr float kStandOff = 0.2f;
 constexpr float kReachX = 0.2f, kReachY = 0.1f;
 constexpr float kTolerance = 0.00001f;  // as for "positions equal"
-constexpr float kDodgePause = 1;
 constexpr float kSelfHeal = 50;
 constexpr float kDeathLinger = 1;
 constexpr int kIdle = 0, kWalk = 1, kBlowOrShot = 2, kBlow = 3, kDodgeOrVolley = 4, kHeal = 5, kDeath = 6;
@@ -276,15 +275,7 @@ void Hero::InstacnceGreenArrow() {
 // ---------------------------------------------------------------- damage
 
 void Hero::TakeDame(int _dame) {
-  if (currentHeal > 0) {
-    if (!isRange && eng::Random::Range(0, 10) == 5) {
-      isAttacking = true;
-      Invoke("setISAttackingfalse", kDodgePause);
-      SetChange(kDodgeOrVolley);
-      return;
-    }
-    if (Wound(_dame)) return;
-  }
+  if (currentHeal > 0 && DodgeOrWound(_dame, !isRange, kDodgeOrVolley)) return;
   Die();
 }
 
