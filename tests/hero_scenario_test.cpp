@@ -62,6 +62,19 @@ TEST(HeroScenario, ATapOnTheHeroOrItsPortraitSendsItToThePlaceTappedOnTheRoad) {
   }
 }
 
+TEST(HeroScenario, ADragOfTheViewIsNoPlaceForTheHero) {
+  eng::Vec3 post{-99, -99, 0};
+  auto r = game::RunScenario(
+      "set-key Hero1 1\nlevel 1\nwait 1\ntap-on Hero\nwait 0.2\npress 0.45 2.5\ndrag 2 2.5\ndrag 3.5 2.5\n"
+      "release 3.5 2.5\nwait 0.5\n",
+      "drag", "", [&](eng::World& w, eng::Assets&) {
+        if (auto* h = w.FindObjectOfType<units::Hero>()) post = h->positionFlag;
+      });
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_NEAR(post.x, -1.6f, 0.01f) << "the hero keeps its post";
+  EXPECT_NEAR(post.y, -0.95f, 0.01f);
+}
+
 TEST(HeroScenario, ThePortraitCountsDownWhileTheHeroIsAwayAndHidesWithoutAHero) {
   std::string countdown = "?";
   bool greyed = false;

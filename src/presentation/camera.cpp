@@ -55,12 +55,16 @@ void CameraDrag::Update() {
     drag_ = eng::TheWorld().pressTaken() ? Drag::None : Drag::Waiting;
     oldPos = gameObject()->position().xy();
     panOrigin = eng::Input::viewPosition();
+    dragged_ = false;
   }
   if (!eng::Input::GetMouseButton()) drag_ = Drag::None;
   if (drag_ == Drag::Waiting) {
     eng::ScreenFrame f = eng::TheWorld().screen();
     eng::Vec2 moved = f.ViewToPixel(eng::Input::viewPosition()) - f.ViewToPixel(panOrigin);
-    if (moved.length() > f.minTapPixels() * kDeadZoneOfTap) drag_ = Drag::Moving;
+    if (moved.length() > f.minTapPixels() * kDeadZoneOfTap) {
+      drag_ = Drag::Moving;
+      dragged_ = true;
+    }
   }
   if (drag_ == Drag::Moving) {
     eng::Vec2 to = oldPos - (eng::Input::viewPosition() - panOrigin) * dragSpeed;

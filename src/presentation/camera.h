@@ -30,6 +30,9 @@ class CameraDrag : public eng::Behaviour {
 
   void Start() override;
   void Update() override;
+  // Whether the latest press has dragged the view (until the next press):
+  // its release is the end of a drag, not a tap.
+  bool draggedView() const { return dragged_; }
 
  private:
   // The view's size follows the window, so the travel is worked out again
@@ -37,6 +40,7 @@ class CameraDrag : public eng::Behaviour {
   void Measure();
   void Clamp();
   enum class Drag { None, Waiting, Moving } drag_ = Drag::None;
+  bool dragged_ = false;
 };
 
 // Makes the interface canvas on its object a screen canvas drawn over the

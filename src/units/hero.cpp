@@ -7,6 +7,7 @@
 #include "battle/fly_controller.h"
 #include "battle/manager.h"
 #include "battle/spawn_level.h"
+#include "presentation/camera.h"
 #include "projectiles/parabol.h"
 
 namespace units {
@@ -48,6 +49,13 @@ void ShowHeroPage(eng::Canvas* canvas, int page) {
   canvas->setEnabled(true);
   eng::GameObject* info = canvas->gameObject();
   for (int i = 0; i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == page);
+}
+
+// A press that panned the map ends in a release that is no place.
+bool DraggedTheView() {
+  eng::Camera* cam = eng::TheWorld().mainCamera();
+  auto* drag = cam ? cam->gameObject()->GetComponent<presentation::CameraDrag>() : nullptr;
+  return drag && drag->draggedView();
 }
 
 void HideHeroPages() {
@@ -329,7 +337,7 @@ void CLick_to_move::Update() {
     }
   }
   if (!eng::Input::GetMouseButtonUp()) return;
-  if (pressOnButton_) {
+  if (pressOnButton_ || DraggedTheView()) {
     pressOnButton_ = false;
     return;
   }

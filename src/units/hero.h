@@ -93,7 +93,8 @@ class CLick_to_move : public eng::Behaviour {
 
   // The areas the marker lies over: the road is made of overlapping ones.
   std::vector<eng::Ref<eng::GameObject>> areas_;
-  // A press that an interface button took: its release is not a place.
+  // A press that an interface button took: its release is not a place
+  // (nor is the release that ends a drag of the view).
   bool pressOnButton_ = false;
 };
 
