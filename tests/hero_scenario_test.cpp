@@ -1,6 +1,7 @@
 // Heroes in real battles, started the way the game starts them: chosen by
 // their saved key, selected by a tap on them or on their portrait, sent
-// down the road; alone they lose level 1, beside a few towers they win it.
+// down the road; alone they lose level 1, beside a modest build they win
+// it where the build alone loses.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -23,19 +24,33 @@ std::string Read(const std::string& file) {
 
 const char* const kHeroes[] = {"Hero1", "Hero2"};
 
-TEST(HeroScenario, AloneTheHeroLosesLevel1AndBesideThreeArchersItWins) {
-  struct Case {
-    const char* script;
-    const char* outcome;
-  } cases[] = {{"level1_hero_alone.txt", "lost"}, {"level1_hero_with_archers.txt", "won"}};
-  for (auto c : cases) {
-    for (const char* hero : kHeroes) {
-      std::string text = "set-key " + std::string(hero) + " 1\n" + Read(std::string(TD_TEST_SCENARIOS "/") + c.script);
-      auto r = game::RunScenario(text, c.script);
-      ASSERT_TRUE(r.ok) << r.error;
-      EXPECT_EQ(r.outcome, c.outcome) << hero << " " << r.json;
-    }
+int Kills(const std::string& json) {
+  auto at = json.find("\"kills\":");
+  return at == std::string::npos ? -1 : std::stoi(json.substr(at + 8));
+}
+
+TEST(HeroScenario, AloneTheHeroLosesLevel1ButKillsMoreThanNobody) {
+  std::string script = Read(TD_TEST_SCENARIOS "/level1_hero_alone.txt");
+  auto nobody = game::RunScenario(script, "nobody");
+  ASSERT_TRUE(nobody.ok) << nobody.error;
+  for (const char* hero : kHeroes) {
+    auto r = game::RunScenario("set-key " + std::string(hero) + " 1\n" + script, hero);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.outcome, "lost") << hero << " " << r.json;
+    EXPECT_GE(Kills(r.json), Kills(nobody.json) + 5) << hero << " " << r.json << " against " << nobody.json;
   }
+}
+
+TEST(HeroScenario, AModestBuildWinsLevel1WithEitherHeroAndLosesWithout) {
+  std::string script = Read(TD_TEST_SCENARIOS "/level1_hero_with_archers.txt");
+  for (const char* hero : kHeroes) {
+    auto r = game::RunScenario("set-key " + std::string(hero) + " 1\n" + script, hero);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.outcome, "won") << hero << " " << r.json;
+  }
+  auto r = game::RunScenario(script, "no hero");
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.outcome, "lost") << r.json;
 }
 
 TEST(HeroScenario, ATapOnTheHeroOrItsPortraitSendsItToThePlaceTappedOnTheRoad) {

@@ -236,8 +236,7 @@ void Hero::Shoot() {
 void Hero::AttackEnemy() {
   if (isAttacking) return;
   audio::SoundTower::Play(&audio::SoundTower::KnightFight);
-  isAttacking = true;
-  Invoke("setISAttackingfalse", coldown);
+  BeginBlow(coldown);
   if (_target && !_target->StartAttack) _target->StartAttack = true;
   int r = eng::Random::Range(0, 11);
   if (r >= 4 && r <= 6)
