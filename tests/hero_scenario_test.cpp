@@ -77,6 +77,33 @@ TEST(HeroScenario, ATapOnTheHeroOrItsPortraitSendsItToThePlaceTappedOnTheRoad) {
   }
 }
 
+// The pages are fixed template text: they must follow the heroes' numbers.
+TEST(HeroScenario, EachHerosInfoPageShowsItsOwnDamageAndHealth) {
+  for (int n : {1, 2}) {
+    std::string damage, health, armor, want_damage, want_health, want_armor;
+    auto r = game::RunScenario("set-key Hero" + std::to_string(n) + " 1\nlevel 1\nwait 0.5\n", "page", "",
+                               [&](eng::World& w, eng::Assets&) {
+                                 auto* h = w.FindObjectOfType<units::Hero>();
+                                 eng::GameObject* info = w.Find("Canvas_Info");
+                                 ASSERT_TRUE(h && info && info->childCount() > 5);
+                                 eng::GameObject* rows = info->GetChild(3 + n)->FindChild("Rows");
+                                 ASSERT_TRUE(rows);
+                                 damage = rows->FindChild("Damage/Value")->GetComponent<eng::Text>()->text;
+                                 health = rows->FindChild("Health/Value")->GetComponent<eng::Text>()->text;
+                                 if (auto* a = rows->FindChild("Armor/Value")) {
+                                   armor = a->GetComponent<eng::Text>()->text;
+                                   want_armor = std::to_string(h->armor);
+                                 }
+                                 want_damage = std::to_string(h->dame);
+                                 want_health = std::to_string(static_cast<int>(h->maxHeal));
+                               });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(damage, want_damage) << "hero " << n;
+    EXPECT_EQ(health, want_health) << "hero " << n;
+    EXPECT_EQ(armor, want_armor) << "hero " << n;
+  }
+}
+
 TEST(HeroScenario, ADragOfTheViewIsNoPlaceForTheHero) {
   eng::Vec3 post{-99, -99, 0};
   auto r = game::RunScenario(
