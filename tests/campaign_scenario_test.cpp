@@ -29,6 +29,9 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
       {"level2_no_towers", 2, "lost", 0, 0},
       {"level2_mixed_win", 2, "won", 3, 3},
       {"level2_archers_only", 2, "won", 1, 2},
+      {"level3_no_towers", 3, "lost", 0, 0},
+      {"level3_mixed_win", 3, "won", 3, 3},
+      {"level3_mages_only", 3, "won", 1, 2},
   };
   for (const Case& c : cases) {
     auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");

@@ -32,6 +32,7 @@ def fmt(v):
 
 def rounded(points, radius=0.7, steps=4):
     """The polyline with each inner corner replaced by a short curve."""
+    points = [p for i, p in enumerate(points) if i == 0 or math.dist(p, points[i - 1]) > 1e-6]
     out = [points[0]]
     for i in range(1, len(points) - 1):
         a, b, c = points[i - 1], points[i], points[i + 1]
@@ -588,8 +589,27 @@ def place_hero(lv):
         json.dump(scene, f, indent=1)
 
 
+def name_on_map(lv):
+    """The level map's flag for this level shows its title."""
+    path = os.path.join(ROOT, "scenes", "Map.json")
+    scene = json.load(open(path))
+
+    def walk(o):
+        for c in o.get("components", []):
+            if c["type"] == "Level" and c.get("indexLV") == lv.number:
+                c["title"] = f"Level {lv.number}: {lv.title}"
+        for ch in o.get("children", []):
+            walk(ch)
+
+    for o in scene["objects"]:
+        walk(o)
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+
+
 def build(lv):
     place_hero(lv)
+    name_on_map(lv)
     body = Painter(lv).svg()
     full = f"0 0 {fmt(WIDTH * PX)} {fmt(HEIGHT * PX)}"
     with open(os.path.join(ROOT, "sprites", f"level{lv.number}_ground.svg"), "w") as f:

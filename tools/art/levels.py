@@ -40,7 +40,41 @@ def level2():
     return lv
 
 
-LEVELS = {2: level2}
+def level3():
+    lv = Level(3, "Red Canyon", "canyon", seed=31)
+    lv.gold, lv.countdown = 400, 12
+    lv.hero = (4.6, 0.4)
+    goal = [(6.0, 0.4), (8.8, 0.4)]
+    # The western road ends in a teleporter that sends walkers out of one of
+    # two gates on the far side of the canyon.
+    lv.path("A", (-12.6, 2.6), [(-11.5, 2.6), (-6.6, 2.6), (-6.6, -0.9), (-1.0, -0.9)])
+    lv.path("X1", (0.8, 3.1), [(0.8, 3.1), (6.0, 3.1)] + goal, out=(12.6, 0.4))
+    lv.path("X2", (0.8, -3.4), [(0.8, -3.4), (6.0, -3.4)] + goal, draw=False)
+    lv.path("B", (-2.8, -5.6), [(-2.8, -5.2), (-2.8, -3.4), (0.8, -3.4), (6.0, -3.4)] + goal)
+    lv.gates = [("Teleporter", (-1.5, -0.9), [("ExitNorth", (0.8, 3.1), "X1"), ("ExitSouth", (0.8, -3.4), "X2")])]
+    lv.fly("FlyA", (-12.6, 4.2), [(-11.5, 4.2), (-4.0, 3.6), (2.0, 1.2), (8.8, 0.5)])
+    lv.icons = [("IconA", (-8.2, 2.6), LEFT), ("IconB", (-2.8, -4.3), DOWN)]
+    lv.spots = [(-7.9, 0.9), (-4.8, 1.0), (-4.6, -2.6), (-2.4, 0.9), (1.4, 1.6), (1.6, -1.6),
+                (4.5, 1.7), (4.5, -1.8), (7.6, 2.0), (7.6, -1.4), (-1.2, -2.4)]
+    lv.water = [("pond", [(-10.8, -2.6), (-9.6, -2.2), (-8.8, -3.0), (-9.4, -3.9), (-10.6, -3.8)], 0)]
+    lv.props = [("mesa", (-10.4, 1.2), 1.3), ("mesa", (10.6, 3.4), 1.5), ("mesa", (10.4, -2.6), 1.2),
+                ("mesa", (-2.6, 4.1), 1.0), ("mesa", (6.4, -4.6), 0.9), ("bones", (-3.8, 3.4), 1.2),
+                ("mesa", (-11.2, 4.4), 0.8)]
+    lv.decor_density = 0.8
+    A, B = ["IconA"], ["IconA", "IconB"]
+    lv.wave(A, ("Scout", 6, "A"))
+    lv.wave(B, ("Runner", 5, "A"), ("Scout", 4, "B"))
+    lv.wave(B, ("Knight", 2, "A"), ("Scout", 5, "B"), ("Bat", 3, "FlyA"))
+    lv.wave(B, ("Hunter", 2, "A"), ("Wraith", 2, "B"), ("Runner", 5, "A"))
+    lv.wave(B, ("Knight", 2, "A"), ("Brute", 2, "B"), ("Wraith", 2, "A"), ("Bat", 4, "FlyA"))
+    lv.wave(B, ("Wraith", 3, "B"), ("Hunter", 2, "A"), ("Runner", 6, "A"), ("Knight", 2, "B"))
+    lv.wave(B, ("Knight", 3, "A"), ("Brute", 2, "B"), ("Shaman", 3, "A"), ("Wyvern", 2, "FlyA"))
+    lv.wave(B, ("Runner", 8, "A"), ("Knight", 4, "B"), ("Wraith", 3, "A"), ("Brute", 2, "A"), ("Hunter", 3, "B"),
+            ("Bat", 5, "FlyA"))
+    return lv
+
+
+LEVELS = {2: level2, 3: level3}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
