@@ -246,6 +246,23 @@ TEST_F(HeroTest, TheMarkerWaitsOverARefusedPlaceAndSendsTheHeroFromItsFight) {
   EXPECT_TRUE(h->allowMove);
 }
 
+TEST_F(HeroTest, AnArcherSentAwayFromAFlierDropsItAndWalksToItsPost) {
+  t.EnsureCamera();
+  Area({3, 0}, {2, 1});
+  Hero* h = Archer();
+  auto* bat = t->Instantiate("Enemy/Bat", {0.6f, 0, 0})->GetComponent<battle::FlyController>();
+  t.Seconds(0.3f);
+  ASSERT_EQ(h->target.get(), bat->gameObject());
+  t.TapWorld(h->gameObject()->position().xy());
+  t.Frame(kDt);
+  t.TapWorld({3, 0});
+  EXPECT_FALSE(h->target);
+  EXPECT_TRUE(h->MustReturn);
+  EXPECT_FALSE(h->allowMove);
+  t.Seconds(3.5f);
+  EXPECT_TRUE(eng::SamePosition(h->gameObject()->position(), h->positionFlag));
+}
+
 TEST_F(HeroTest, APressOnAnInterfaceButtonIsNoPlaceForTheHero) {
   t.EnsureCamera();
   Area({3, 0}, {2, 1});
