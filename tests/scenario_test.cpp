@@ -47,6 +47,7 @@ TEST(Scenario, MalformedLinesStopWithTheirLineNumber) {
     EXPECT_FALSE(r.ok) << c.script;
     EXPECT_NE(r.error.find(c.expect), std::string::npos) << "got: " << r.error;
     EXPECT_EQ(r.error.rfind("bad.txt: ", 0), 0u) << r.error;
+    EXPECT_EQ(CheckScenario(c.script, "bad.txt").error, r.error);  // found without playing
   }
 }
 

@@ -97,10 +97,33 @@ std::string Counts(const Map& m) {
   return out + "}";
 }
 
+}  // namespace
+
+eng::Vec2 ViewPointOfWorld(eng::World& world, eng::Vec2 p) {
+  eng::Camera* cam = world.mainCamera();
+  return cam ? cam->WorldToView(p) : p;
+}
+
+// Screen-space widgets as placed on their canvas; everything else through
+// the camera.
+eng::Vec2 ViewPointOf(eng::World& world, eng::GameObject* o) {
+  if (auto* wdg = o->GetComponent<eng::Widget>()) {
+    eng::Canvas* cv = wdg->canvas();
+    if (cv && cv->screenSpace) {
+      eng::ScreenFrame f = world.screen();
+      return f.PixelToView(eng::PlaceWidget(*wdg, *cv, eng::CanvasScale(*cv, f), f).centre);
+    }
+  }
+  return ViewPointOfWorld(world, o->position().xy());
+}
+
+namespace {
+
 class Runner {
  public:
-  explicit Runner(std::string assetsDir)
-      : probe_(assetsDir.empty() ? std::string(TD_ASSETS_DIR) : assetsDir) {
+  // A runner that does not `play` only checks each line.
+  Runner(std::string assetsDir, bool play)
+      : play_(play), probe_(assetsDir.empty() ? std::string(TD_ASSETS_DIR) : assetsDir) {
     opts_.assetsDir = std::move(assetsDir);
     opts_.memoryStore = true;
   }
@@ -143,6 +166,7 @@ class Runner {
   }
 
   void Begin() {
+    if (!play_) return;
     session_ = std::make_unique<Session>(opts_, backend_);
     if (!storeFile_.empty()) {
       auto mem = std::make_unique<eng::MemoryStore>();
@@ -179,12 +203,13 @@ class Runner {
     if (cmd == "wait") {
       Arity(w, 1, 1);
       if (Number(w[1], "the seconds") < 0) throw ScriptError("cannot wait a negative time");
-      Wait(Bounded(w[1], "the seconds", 0, kMaxSeconds));
+      double seconds = Bounded(w[1], "the seconds", 0, kMaxSeconds);
+      if (play_) Wait(seconds);
     } else if (cmd == "tap" || cmd == "press" || cmd == "drag" || cmd == "release") {
       Arity(w, 2, 2);
       eng::Vec2 p{static_cast<float>(Bounded(w[1], "x", -kMaxCoordinate, kMaxCoordinate)),
                   static_cast<float>(Bounded(w[2], "y", -kMaxCoordinate, kMaxCoordinate))};
-      Pointer(cmd, ViewOfWorld(p));
+      if (play_) Pointer(cmd, ViewOfWorld(p));
     } else if (cmd == "tap-on") {
       Arity(w, 1, 3);
       TapOn(w);
@@ -195,12 +220,13 @@ class Runner {
       Arity(w, 1, 1);
       if (Number(w[1], "the gold") < 0) throw ScriptError("gold cannot be negative");
       long amount = Integer(w[1], "the gold", 0, INT_MAX);
-      SetGold(static_cast<int>(amount));
+      if (play_) SetGold(static_cast<int>(amount));
     } else if (cmd == "run-until") {
       Arity(w, 2, 2);
       const std::string& what = w[1];
       if (what != "won" && what != "lost" && what != "ended") throw ScriptError("run-until takes won, lost or ended");
-      RunUntil(what, Bounded(w[2], "the limit", 0, kMaxSeconds));
+      double limit = Bounded(w[2], "the limit", 0, kMaxSeconds);
+      if (play_) RunUntil(what, limit);
     } else {
       throw ScriptError("unknown command '" + cmd + "'");
     }
@@ -262,10 +288,7 @@ class Runner {
     }
   }
 
-  eng::Vec2 ViewOfWorld(eng::Vec2 p) {
-    eng::Camera* cam = session_->world().mainCamera();
-    return cam ? cam->WorldToView(p) : p;
-  }
+  eng::Vec2 ViewOfWorld(eng::Vec2 p) { return ViewPointOfWorld(session_->world(), p); }
 
   void Pointer(const std::string& cmd, eng::Vec2 view) {
     eng::PointerState p;
@@ -304,6 +327,7 @@ class Runner {
       else
         name = w[i];
     }
+    if (!play_) return;
     eng::GameObject* found = nullptr;
     long seen = 0;
     session_->world().ForEachActive([&](eng::GameObject* o) {
@@ -318,7 +342,7 @@ class Runner {
       ++skipped_;
       return;
     }
-    Pointer("tap", ViewOfObject(found));
+    Pointer("tap", ViewPointOf(session_->world(), found));
   }
 
   // The K-th active, enabled button (in scene order) with that handler.
@@ -328,6 +352,7 @@ class Runner {
       if (w[2][0] != '#') throw ScriptError("tap-button takes a handler and an optional #K");
       index = Integer(w[2].substr(1), "the index", 0, kMaxIndex);
     }
+    if (!play_) return;
     eng::GameObject* found = nullptr;
     long seen = 0;
     session_->world().ForEachActive([&](eng::GameObject* o) {
@@ -339,22 +364,10 @@ class Runner {
       ++skipped_;
       return;
     }
-    Pointer("tap", ViewOfObject(found));
+    Pointer("tap", ViewPointOf(session_->world(), found));
   }
 
-  // Where on screen an object is: world objects and world-space widgets
-  // through the camera; screen-space widgets as placed on their canvas.
-  eng::Vec2 ViewOfObject(eng::GameObject* o) {
-    if (auto* wdg = o->GetComponent<eng::Widget>()) {
-      eng::Canvas* cv = wdg->canvas();
-      if (cv && cv->screenSpace) {
-        eng::ScreenFrame f = session_->world().screen();
-        return f.PixelToView(eng::PlaceWidget(*wdg, *cv, eng::CanvasScale(*cv, f), f).centre);
-      }
-    }
-    return ViewOfWorld(o->position().xy());
-  }
-
+  bool play_;
   eng::Assets probe_;  // for checks at the line that names a level or scene
   SessionOptions opts_;
   eng::HeadlessBackend backend_;
@@ -369,10 +382,12 @@ class Runner {
 
 }  // namespace
 
-ScenarioResult RunScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir,
-                           const ScenarioEnd& atEnd) {
+namespace {
+
+ScenarioResult Drive(const std::string& text, const std::string& scriptName, const std::string& assetsDir,
+                     const ScenarioEnd& atEnd, bool play) {
   ScenarioResult result;
-  Runner runner(assetsDir);
+  Runner runner(assetsDir, play);
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -396,16 +411,30 @@ ScenarioResult RunScenario(const std::string& text, const std::string& scriptNam
       lineNo = 0;
       runner.Begin();
     }
+    result.ok = true;
+    if (!play) return result;
     result.json = runner.Summary();
     result.outcome = runner.outcome();
-    result.ok = true;
     if (atEnd) runner.AtEnd(atEnd);
   } catch (const ScriptError& e) {
+    result.ok = false;
     result.error = scriptName + ": " + (lineNo > 0 ? "line " + std::to_string(lineNo) + ": " : "") + e.what();
   } catch (const eng::LoadError& e) {
+    result.ok = false;
     result.error = scriptName + ": line " + std::to_string(lineNo) + ": " + e.what();
   }
   return result;
+}
+
+}  // namespace
+
+ScenarioResult RunScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir,
+                           const ScenarioEnd& atEnd) {
+  return Drive(text, scriptName, assetsDir, atEnd, true);
+}
+
+ScenarioResult CheckScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir) {
+  return Drive(text, scriptName, assetsDir, {}, false);
 }
 
 ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir, const ScenarioEnd& atEnd) {

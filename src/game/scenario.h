@@ -30,7 +30,14 @@ struct ScenarioResult {
 using ScenarioEnd = std::function<void(eng::World&, eng::Assets&)>;
 ScenarioResult RunScenario(const std::string& text, const std::string& scriptName,
                            const std::string& assetsDir = "", const ScenarioEnd& atEnd = {});
+// Checks every line as RunScenario would, without playing: ok, or the first
+// error with its line.
+ScenarioResult CheckScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir = "");
 ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir = "",
                                const ScenarioEnd& atEnd = {});
+
+// Where a tap on this object lands, in view coordinates (0..1).
+eng::Vec2 ViewPointOf(eng::World& world, eng::GameObject* o);
+eng::Vec2 ViewPointOfWorld(eng::World& world, eng::Vec2 p);
 
 }  // namespace game
