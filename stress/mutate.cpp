@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -182,12 +183,11 @@ int TryMutated(const std::string& root, const std::string& rel, int levels, uint
     eng::Assets probe(root);
     try {
       std::string name = fs::path(rel).stem().string();
-      scene = name == "build" ? 0 : probe.sceneIndex(name);
+      scene = name == "build" ? 0 : std::max(0, probe.sceneIndex(name));
+      if (scene == probe.sceneIndex("Battle")) scene = -1;  // the battle starts through a level
     } catch (const eng::LoadError& e) {
       return std::string(e.what()).find("assets/") != std::string::npos ? kCleanError : kUnnamedError;
     }
-    if (scene < 0) scene = 0;
-    if (scene == probe.sceneIndex("Battle")) scene = -1;  // the battle starts through a level
   }
   stress::BattleRun r = stress::PlayRandomBattle(root, level, seed, seconds, scene);
   if (r.failure.rfind("does not start: ", 0) == 0)
