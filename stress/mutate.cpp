@@ -1,12 +1,13 @@
 // Breaks the shipped game data on purpose, one structured mutation at a
 // time, and starts the game on it through the real start-up path:
-//   mutate [--count N] [--seed S] [--seconds T] [--assets-dir DIR]
+//   mutate [--count N] [--seed S] [--seconds T] [--assets-dir DIR] [--only K]
 // Each mutation (wrong types, missing keys, huge and NaN numbers, cycles,
 // dangling references, deep nesting, zero and negative numbers) must give a
 // clean load error naming the file, or a clean load that then plays T
 // seconds (default 30) of a random battle with no load error. A crash (in
 // the sanitizers build: any memory error or undefined behaviour) or bad
-// data met mid-battle fails the run. Each mutation runs in its own process.
+// data met mid-battle fails the run. Each mutation runs in its own process;
+// `--only K` replays mutation K of a run in this one, to debug it.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -204,7 +205,7 @@ int TryMutated(const std::string& root, const std::string& rel, int levels, uint
 }  // namespace
 
 int main(int argc, char** argv) {
-  long count = 300;
+  long count = 300, only = -1;
   uint64_t seed = 1;
   double seconds = 30;
   std::string assetsDir = TD_ASSETS_DIR;
@@ -214,8 +215,9 @@ int main(int argc, char** argv) {
     else if (a == "--seed") seed = std::strtoull(v.c_str(), nullptr, 10);
     else if (a == "--seconds") seconds = std::atof(v.c_str());
     else if (a == "--assets-dir") assetsDir = v;
+    else if (a == "--only") only = std::atol(v.c_str());
     else {
-      std::fprintf(stderr, "usage: mutate [--count N] [--seed S] [--seconds T] [--assets-dir DIR]\n");
+      std::fprintf(stderr, "usage: mutate [--count N] [--seed S] [--seconds T] [--assets-dir DIR] [--only K]\n");
       return 2;
     }
   }
@@ -241,8 +243,15 @@ int main(int argc, char** argv) {
     std::string original = ReadFile(root / rel);
     std::string tpl;
     if (rel.rfind("templates/", 0) == 0) tpl = fs::path(rel.substr(10)).replace_extension("").generic_string();
-    std::ofstream(root / rel, std::ios::binary) << mutator.Apply(kind, original, tpl);
+    std::string mutated = mutator.Apply(kind, original, tpl);
+    if (only >= 0 && i != only) continue;
+    std::ofstream(root / rel, std::ios::binary) << mutated;
+    if (only >= 0) {
+      std::printf("mutation %ld: %s of %s\n", i, Mutator::KindName(kind), rel.c_str());
+      return TryMutated(root.string(), rel, levels, seed + static_cast<uint64_t>(i), seconds);
+    }
     std::fflush(stdout);
+    std::fflush(stderr);
     pid_t pid = ::fork();
     if (pid == 0) {
       std::freopen(log.c_str(), "w", stderr);

@@ -33,11 +33,11 @@ class AssetsCopy {
     }
   }
   ~AssetsCopy() { fs::remove_all(root_); }
-  // Puts a wrong-typed "layer" first in the file's top object.
+  // Puts a misspelt key first in the file's top object.
   void Break(const std::string& rel) {
     std::ifstream in(root_ / rel);
     std::string text{std::istreambuf_iterator<char>(in), {}};
-    text.insert(text.find('{') + 1, "\"layer\": \"high\",");
+    text.insert(text.find('{') + 1, "\"lyaer\": 1,");
     std::ofstream(root_ / rel) << text;
   }
   void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
@@ -92,10 +92,11 @@ TEST(BadData, ABattleWhoseDataIsBrokenDoesNotStart) {
     const char* broken;
     const char* expect;
   } cases[] = {
-      {"templates/Level/Level1.json", "Level/Level1.json: layer: expected an integer"},
-      {"templates/Archer/Archer2.json", "Archer/Archer2.json: layer"},           // bought 23 s in
-      {"templates/Interface/MageInterface3.json", "MageInterface3.json: layer"},  // a menu by index
-      {"templates/Cannon/Bullet2.json", "Cannon/Bullet2.json: layer"},
+      {"templates/Level/Level1.json", "Level/Level1.json: unknown object key 'lyaer'"},
+      {"templates/Archer/Archer2.json", "Archer/Archer2.json: unknown object key"},           // bought 23 s in
+      {"templates/Interface/MageInterface3.json", "MageInterface3.json: unknown object key"},  // a menu by index
+      {"templates/Cannon/Bullet2.json", "Cannon/Bullet2.json: unknown object key"},
+      {"templates/Barrack/Zone0.json", "Barrack/Zone0.json: unknown object key"},  // a build button's range preview
   };
   for (auto& c : cases) {
     AssetsCopy a;
@@ -154,7 +155,7 @@ TEST(BadData, TheProgramReportsBadInputAndExitsNonZero) {
   } cases[] = {
       {"--level 4294967297 --headless", 2, "--level needs a level number"},
       {"--level 999 --headless", 1, "there is no level 999"},
-      {"--assets-dir " + a.root() + " --level 1 --headless", 1, "Level/Level1.json: layer"},
+      {"--assets-dir " + a.root() + " --level 1 --headless", 1, "Level/Level1.json: unknown object key"},
       {"--assets-dir /no/such/folder", 2, "--assets-dir: no folder"},
       {"--scenario " + folder.string(), 1, "is a folder"},
       {"--scenario /dev/zero", 1, "longer than"},

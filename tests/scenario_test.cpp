@@ -30,7 +30,7 @@ TEST(Scenario, SameScriptSameSeedEndsInTheSameState) {
 
 TEST(Scenario, MalformedLinesStopWithTheirLineNumber) {
   struct Case {
-    const char* script;
+    std::string script;
     const char* expect;
   } cases[] = {
       {"scene 0\nwait soon\n", "line 2: expected a number"},
@@ -47,7 +47,7 @@ TEST(Scenario, MalformedLinesStopWithTheirLineNumber) {
     EXPECT_FALSE(r.ok) << c.script;
     EXPECT_NE(r.error.find(c.expect), std::string::npos) << "got: " << r.error;
     EXPECT_EQ(r.error.rfind("bad.txt: ", 0), 0u) << r.error;
-    EXPECT_EQ(CheckScenario(c.script, "bad.txt").error, r.error);  // found without playing
+    EXPECT_EQ(game::CheckScenario(c.script, "bad.txt").error, r.error);  // found without playing
   }
 }
 
@@ -57,11 +57,11 @@ TEST(Scenario, ADamagedStoreFileIsAnErrorAndLeavesNoStrayFile) {
   fs::path dir = fs::temp_directory_path() / ("scenario-damaged-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "bad.db") << "this is not a database, only some words that fill the header of it";
-  auto before = std::distance(fs::directory_iterator(fs::temp_directory_path()), {});
   auto r = RunScenario("store " + (dir / "bad.db").string() + "\nscene 0\n", "s.txt");
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("line 1: store file"), std::string::npos) << r.error;
-  EXPECT_EQ(std::distance(fs::directory_iterator(fs::temp_directory_path()), {}), before);
+  for (auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    EXPECT_NE(e.path().filename().string().rfind("scenario-store-" + std::to_string(::getpid()), 0), 0u) << e.path();
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), {}), 1);
   fs::remove_all(dir);
 }

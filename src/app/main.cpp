@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
       if (!value(opts.dataDir) || opts.dataDir.empty()) return Usage("--data-dir needs a folder");
     } else if (a == "--assets-dir") {
       if (!value(opts.assetsDir) || opts.assetsDir.empty()) return Usage("--assets-dir needs a folder");
-      if (!std::filesystem::is_directory(opts.assetsDir)) return Usage("--assets-dir: no folder '" + opts.assetsDir + "'");
+      std::error_code ec;
+      if (!std::filesystem::is_directory(opts.assetsDir, ec)) return Usage("--assets-dir: no folder '" + opts.assetsDir + "'");
     } else if (a == "--window") {
       if (!value(v) || !ParseSize(v, window.width, window.height))
         return Usage("--window needs a size such as 800x480");

@@ -1,11 +1,11 @@
 #include "battle/enemy_controller.h"
-#include "game/template_paths.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "audio/sound_players.h"
 #include "battle/manager.h"
+#include "game/template_paths.h"
 #include "projectiles/parabol.h"
 #include "units/golem.h"
 #include "units/hero.h"

@@ -1,10 +1,10 @@
 #include "battle/spawn_level.h"
-#include "game/template_paths.h"
 
 #include <algorithm>
 #include <string>
 
 #include "battle/progress.h"
+#include "game/template_paths.h"
 
 namespace battle {
 

@@ -1,5 +1,4 @@
 #include "game/game_types.h"
-#include "game/template_paths.h"
 
 #include "audio/audio_types.h"
 #include "audio/music_cue.h"
@@ -8,6 +7,7 @@
 #include "battle/spawn_level.h"
 #include "game/demo.h"
 #include "game/session.h"
+#include "game/template_paths.h"
 #include "menus/menus_types.h"
 #include "presentation/camera.h"
 #include "presentation/decor.h"

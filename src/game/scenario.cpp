@@ -138,7 +138,8 @@ class Runner {
       if (w[1] == "fresh") {
         storeFile_.clear();
       } else {
-        if (!std::filesystem::is_regular_file(w[1])) throw ScriptError("no store file '" + w[1] + "'");
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(w[1], ec)) throw ScriptError("no store file '" + w[1] + "'");
         storeFile_ = w[1];
         storeValues_ = CopyOfStore(storeFile_);
       }
@@ -439,7 +440,8 @@ ScenarioResult CheckScenario(const std::string& text, const std::string& scriptN
 
 ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir, const ScenarioEnd& atEnd) {
   ScenarioResult r;
-  if (std::filesystem::is_directory(file)) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
     r.error = file + ": is a folder, not a script";
     return r;
   }

@@ -13,14 +13,16 @@ const eng::CodePath ArcherTower{"Archer/Archer<n>", {{"Upgrade", "Interface/Arch
 const eng::CodePath BarrackTower{"Barrack/Barrack<n>", {{"Upgrade", "Interface/BarrackInterface<n>"}}};
 const eng::CodePath CannonTower{"Cannon/Cannon<n>", {{"Upgrade", "Interface/CannonInterface<n>"}}};
 const eng::CodePath MageTower{"Mage/Mage<n>", {{"Upgrade", "Interface/MageInterface<n>"}}};
-const eng::CodePath ArcherZone{"Archer/Zone<n>", {{"Archer"}}};
-const eng::CodePath CannonZone{"Cannon/Zone<n>", {{"Cannon"}}};
-const eng::CodePath MageZone{"Mage/Zone<n>", {{"Mage"}}};
+const eng::CodePath ArcherZone{"Archer/Zone<n>", {{"Archer"}, {"Turret"}}};
+const eng::CodePath BarrackZone{"Barrack/Zone<n>", {{"Turret"}}};
+const eng::CodePath CannonZone{"Cannon/Zone<n>", {{"Cannon"}, {"Turret"}}};
+const eng::CodePath MageZone{"Mage/Zone<n>", {{"Mage"}, {"Turret"}}};
 const eng::CodePath ArcherMenu{"Interface/ArcherInterface<n>", {{"Archer"}}};
 const eng::CodePath BarrackMenu{"Interface/BarrackInterface<n>", {{"Barrack"}}};
 const eng::CodePath CannonMenu{"Interface/CannonInterface<n>", {{"Cannon"}}};
 const eng::CodePath MageMenu{"Interface/MageInterface<n>", {{"Mage"}}};
-const eng::CodePath Arrow{"Archer/Arrow", {{"Archer"}, {"EnemyController"}}};
+const eng::CodePath Arrow{"Archer/Arrow", {{"Archer"}, {"EnemyController"}, {"Hero"}}};
+const eng::CodePath GreenArrow{"Archer/GreenArrow", {{"Hero"}}};
 const eng::CodePath CannonShell{"Cannon/Bullet<n>", {{"Cannon"}}};
 const eng::CodePath MageBall{"Mage/Ball", {{"Mage"}}};
 const eng::CodePath MageTopBall{"Mage/Mage_bullet", {{"Mage"}}};
@@ -33,8 +35,8 @@ const eng::CodePath RallyMarker{"Flag", {{"Barrack"}}};
 
 void RegisterTemplatePaths() {
   for (const eng::CodePath* p :
-       {&Level, &SoundPlayers, &Node, &ArcherTower, &BarrackTower, &CannonTower, &MageTower, &ArcherZone, &CannonZone,
-        &MageZone, &ArcherMenu, &BarrackMenu, &CannonMenu, &MageMenu, &Arrow, &CannonShell, &MageBall, &MageTopBall,
+       {&Level, &SoundPlayers, &Node, &ArcherTower, &BarrackTower, &CannonTower, &MageTower, &ArcherZone, &BarrackZone, &CannonZone,
+        &MageZone, &ArcherMenu, &BarrackMenu, &CannonMenu, &MageMenu, &Arrow, &GreenArrow, &CannonShell, &MageBall, &MageTopBall,
         &MageRay, &PoisonArrow, &GunBullet, &LightningBolt, &LightningMenu, &RallyMarker}) {
     for (auto& b : p->builders())
       if (!eng::TypeRegistry::get().find(b.type))

@@ -11,9 +11,9 @@ extern const eng::CodePath Level;          // "Level/Level<n>"
 extern const eng::CodePath SoundPlayers;   // "Audio/SoundPlayers"
 extern const eng::CodePath Node;           // a free build spot
 extern const eng::CodePath ArcherTower, BarrackTower, CannonTower, MageTower;  // "<Kind>/<Kind><n>"
-extern const eng::CodePath ArcherZone, CannonZone, MageZone;                    // "<Kind>/Zone<n>"
+extern const eng::CodePath ArcherZone, BarrackZone, CannonZone, MageZone;       // "<Kind>/Zone<n>"
 extern const eng::CodePath ArcherMenu, BarrackMenu, CannonMenu, MageMenu;       // "Interface/<Kind>Interface<n>"
-extern const eng::CodePath Arrow, CannonShell, MageBall, MageTopBall, MageRay;
+extern const eng::CodePath Arrow, GreenArrow, CannonShell, MageBall, MageTopBall, MageRay;
 extern const eng::CodePath PoisonArrow, GunBullet;        // the top archers' abilities
 extern const eng::CodePath LightningBolt, LightningMenu;  // "Cannon/Light", "Interface/CannonInterface4"
 extern const eng::CodePath RallyMarker;

@@ -17,6 +17,18 @@ namespace eng {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
+namespace {
+// A name the system refuses (too long, say) is no file, not an exception.
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+bool IsFolder(const std::string& path) {
+  std::error_code ec;
+  return fs::is_directory(path, ec);
+}
+}  // namespace
+
 // ---------------------------------------------------------------- DataNode
 
 namespace {
@@ -452,7 +464,7 @@ static std::string TemplateFile(const std::string& root, std::string_view path) 
 }
 
 bool Assets::TemplateExists(std::string_view path) const {
-  return IsSafePath(path) && fs::is_regular_file(TemplateFile(root_, path));
+  return IsSafePath(path) && IsFile(TemplateFile(root_, path));
 }
 
 namespace {
@@ -649,7 +661,7 @@ std::string Assets::SpriteFile(const std::string& name) const {
   if (!IsSafePath(name)) return "";
   for (const char* ext : {".svg", ".png"}) {
     std::string f = root_ + "/sprites/" + name + ext;
-    if (fs::is_regular_file(f)) return f;
+    if (IsFile(f)) return f;
   }
   return "";
 }
@@ -660,7 +672,7 @@ std::string Assets::ClipFile(const std::string& name) const {
   if (!IsSafePath(name)) return "";
   for (const char* ext : {".wav", ".ogg"}) {
     std::string f = root_ + "/sounds/" + name + ext;
-    if (fs::is_regular_file(f)) return f;
+    if (IsFile(f)) return f;
   }
   return "";
 }
@@ -802,7 +814,7 @@ const AnimController& Assets::Animation(const std::string& name) {
   auto it = impl_->anims.find(name);
   if (it != impl_->anims.end()) return *it->second;
   std::string shown = "assets/animations/" + name + ".json";
-  if (!IsSafePath(name) || !fs::is_regular_file(root_ + "/animations/" + name + ".json"))
+  if (!IsSafePath(name) || !IsFile(root_ + "/animations/" + name + ".json"))
     throw LoadError(shown + ": missing animation '" + name + "'");
   auto c = Guarded(shown, [&] {
     const json& j = LoadJsonFile(*impl_, root_ + "/animations/" + name + ".json", shown);
@@ -816,7 +828,7 @@ const AnimController& Assets::Animation(const std::string& name) {
 
 void Assets::ValidateAll(World& world) {
   std::vector<std::string> templates, anims;
-  if (fs::is_directory(root_ + "/templates"))
+  if (IsFolder(root_ + "/templates"))
     for (auto& e : fs::recursive_directory_iterator(root_ + "/templates"))
       if (e.is_regular_file() && e.path().extension() == ".json") {
         std::string rel = fs::relative(e.path(), root_ + "/templates").replace_extension("").generic_string();
@@ -824,10 +836,10 @@ void Assets::ValidateAll(World& world) {
       }
   std::sort(templates.begin(), templates.end());
   for (auto& t : templates) CheckTemplate(world, t);
-  if (fs::is_directory(root_ + "/animations"))
+  if (IsFolder(root_ + "/animations"))
     for (auto& e : fs::directory_iterator(root_ + "/animations"))
       if (e.is_regular_file() && e.path().extension() == ".json") Animation(e.path().stem().string());
-  if (!fs::is_regular_file(root_ + "/scenes/build.json")) return;
+  if (!IsFile(root_ + "/scenes/build.json")) return;
   for (int i = 0; i < sceneCount(); ++i) {
     for (auto* o : BuildScene(world, i)) world.DiscardDetached(o);
   }

@@ -1,10 +1,10 @@
 #include "towers/cannon.h"
-#include "game/template_paths.h"
 
 #include "audio/sound_players.h"
 #include "battle/enemy_controller.h"
 #include "battle/manager.h"
 #include "battle/progress.h"
+#include "game/template_paths.h"
 #include "projectiles/parabol.h"
 #include "towers/tower_common.h"
 

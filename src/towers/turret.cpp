@@ -5,6 +5,7 @@
 
 #include "audio/sound_players.h"
 #include "battle/manager.h"
+#include "game/template_paths.h"
 
 namespace towers {
 
@@ -13,15 +14,15 @@ namespace {
 // What each button kind previews, says and builds.
 struct Kind {
   const char* button;
-  const char* zone;
+  const eng::CodePath* zone;  // level 0 of its range displays
   const char* label;
   const char* build;  // construction picture; the site reads the tower back from it
 };
 constexpr Kind kKinds[] = {
-    {"Barrack", "Barrack/Zone0", "Nha Barrack", "BarrackBuild"},
-    {"Archer", "Archer/Zone0", "Nha Archer", "ArcherBuild"},
-    {"Cannon", "Cannon/Zone0", "Nha Cannon", "CannonBuild"},
-    {"Mage", "Mage/Zone0", "Nha Mage", "MageBuild"},
+    {"Barrack", &paths::BarrackZone, "Nha Barrack", "BarrackBuild"},
+    {"Archer", &paths::ArcherZone, "Nha Archer", "ArcherBuild"},
+    {"Cannon", &paths::CannonZone, "Nha Cannon", "CannonBuild"},
+    {"Mage", &paths::MageZone, "Nha Mage", "MageBuild"},
 };
 
 const Kind* KindOf(const std::string& button) {
@@ -142,7 +143,7 @@ void Turret::ShowZone() {
   eng::GameObject* menu = gameObject()->parent();
   eng::GameObject* spot = menu ? menu->parent() : nullptr;
   eng::Vec3 at = spot ? spot->position() : nodeposition;
-  eng::GameObject* preview = eng::TheWorld().Instantiate(kind->zone, at);
+  eng::GameObject* preview = eng::TheWorld().Instantiate((*kind->zone)(0), at);
   if (!preview) return;
   // Under the button, so it goes when the menu goes.
   preview->SetParent(gameObject());

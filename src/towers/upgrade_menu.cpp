@@ -1,5 +1,4 @@
 #include "towers/upgrade_menu.h"
-#include "game/template_paths.h"
 
 #include <algorithm>
 #include <string>
@@ -7,6 +6,7 @@
 #include "audio/sound_players.h"
 #include "battle/manager.h"
 #include "battle/progress.h"
+#include "game/template_paths.h"
 #include "towers/tower_common.h"
 
 namespace towers {

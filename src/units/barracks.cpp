@@ -1,5 +1,4 @@
 #include "units/barracks.h"
-#include "game/template_paths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,6 +6,7 @@
 #include "audio/sound_players.h"
 #include "battle/enemy_controller.h"
 #include "battle/manager.h"
+#include "game/template_paths.h"
 #include "towers/tower_common.h"
 #include "units/golem.h"
 

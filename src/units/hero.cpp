@@ -7,6 +7,7 @@
 #include "battle/fly_controller.h"
 #include "battle/manager.h"
 #include "battle/spawn_level.h"
+#include "game/template_paths.h"
 #include "presentation/camera.h"
 #include "projectiles/parabol.h"
 
@@ -24,15 +25,13 @@ constexpr float kSelfHeal = 50;
 constexpr float kDeathLinger = 1;
 constexpr int kIdle = 0, kWalk = 1, kBlowOrShot = 2, kBlow = 3, kDodgeOrVolley = 4, kHeal = 5, kDeath = 6;
 constexpr int kPageFighter = 4, kPageArcher = 5;
-const char* const kArrow = "Archer/Arrow";
-const char* const kGreenArrow = "Archer/GreenArrow";
 
 float FlatDistance(eng::Vec3 a, eng::Vec3 b) { return (a.xy() - b.xy()).length(); }
 
 // An arrow copied at the bow, aimed at `target` with `dame`; without a
 // target it removes itself.
-void Loose(const char* path, eng::Vec3 at, eng::GameObject* target, int dame) {
-  eng::GameObject* arrow = eng::TheWorld().Instantiate(path, at);
+void Loose(const eng::CodePath& path, eng::Vec3 at, eng::GameObject* target, int dame) {
+  eng::GameObject* arrow = eng::TheWorld().Instantiate(path.path(), at);
   auto* shot = arrow ? arrow->GetComponent<projectiles::Parabol>() : nullptr;
   if (!shot) return;
   if (!target) {
@@ -266,7 +265,7 @@ void Hero::SetIsShootingFalse() {
 
 void Hero::InstanceArrow() {
   audio::SoundTower::Play(&audio::SoundTower::ShootArrow);
-  if (Pos_arrow) Loose(kArrow, Pos_arrow->position(), target.get(), dame);
+  if (Pos_arrow) Loose(paths::Arrow, Pos_arrow->position(), target.get(), dame);
 }
 
 // One arrow at the target, and with three or more in sight a second one
@@ -275,8 +274,8 @@ void Hero::InstacnceGreenArrow() {
   audio::SoundTower::Play(&audio::SoundTower::ShootArrow);
   if (!Pos_arrow) return;
   eng::Vec3 at = Pos_arrow->position();
-  Loose(kGreenArrow, at, target.get(), dame);
-  if (ListEnemy.size() >= 3) Loose(kGreenArrow, at, ListEnemy[1].get(), dame);
+  Loose(paths::GreenArrow, at, target.get(), dame);
+  if (ListEnemy.size() >= 3) Loose(paths::GreenArrow, at, ListEnemy[1].get(), dame);
 }
 
 // ---------------------------------------------------------------- damage
