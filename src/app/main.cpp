@@ -116,6 +116,11 @@ int main(int argc, char** argv) {
       draw = [&](eng::World& world, eng::Assets& assets) {
         auto sdl = eng::MakeSdlBackend(assets, window, &shotError);
         if (!sdl) return;
+        // One still frame on the window's screen, so what fits itself to
+        // the screen (menus, the camera) has done so.
+        world.SetDisplay(sdl->display());
+        world.SetPointer({});
+        world.Step(0);
         sdl->Render(world);
         if (!sdl->Screenshot(screenshot)) shotError = "could not write " + screenshot;
       };

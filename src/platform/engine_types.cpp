@@ -11,6 +11,7 @@ void RegisterEngineTypes() {
   r.add<Image>();
   r.add<Button>();
   r.add<Anchor>();
+  r.add<ThumbSized>();
   r.add<Animator>();
   r.add<AudioSource>();
   r.add<CircleCollider2D>();

@@ -6,6 +6,8 @@
 
 #include "platform/drawing.h"
 #include "platform/object.h"
+#include "platform/physics.h"
+#include "platform/world.h"
 
 namespace eng {
 
@@ -44,8 +46,10 @@ bool ParsePin(const std::string& s, Pin& p) {
 // to the left edge, and so on.
 int Third(float v, float half) { return v < -half / 3 ? -1 : v > half / 3 ? 1 : 0; }
 
-// The direct child of the canvas's object that holds `o`.
+// The direct child of the canvas's object that holds `o` (or the canvas's
+// own object, for widgets on it).
 GameObject* LayoutRoot(GameObject* o, const GameObject* canvasObj) {
+  if (o == canvasObj) return o;
   while (o && o->parent() != canvasObj) o = o->parent();
   return o;
 }
@@ -57,17 +61,60 @@ Pin PinOf(GameObject* root, const GameObject* canvasObj) {
   return {Third(at.x, kReferenceHalfWidth), Third(at.y, kReferenceHalfHeight)};
 }
 
-void SmallestButton(const GameObject* o, const Canvas& cv, float& smallest) {
+struct Smallest {
+  float button = std::numeric_limits<float>::max();
+  float line = std::numeric_limits<float>::max();
+};
+
+void FindSmallest(const GameObject* o, const Canvas& cv, Smallest& m) {
   if (auto* own = o->GetComponent<Canvas>(); own && own != &cv) return;
+  Vec3 s = o->lossyScale();
   for (auto* b : o->GetComponents<Button>()) {
-    Vec3 s = o->lossyScale();
     float side = std::min(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y));
-    if (side > 0) smallest = std::min(smallest, side);
+    if (side > 0) m.button = std::min(m.button, side);
   }
-  for (auto* ch : o->children()) SmallestButton(ch, cv, smallest);
+  for (auto* t : o->GetComponents<Text>()) {
+    float line = t->fontSize * std::fabs(s.y);
+    if (line > 0) m.line = std::min(m.line, line);
+  }
+  for (auto* ch : o->children()) FindSmallest(ch, cv, m);
+}
+
+bool TakesTaps(const GameObject* o) {
+  for (auto& c : o->components())
+    if (c->type().takesTaps) return true;
+  return false;
+}
+
+void SmallestTapTarget(const GameObject* o, float& smallest) {
+  if (TakesTaps(o)) {
+    Vec3 s = o->lossyScale();
+    float least = std::min(std::fabs(s.x), std::fabs(s.y));
+    for (auto* c : o->GetComponents<CircleCollider2D>()) smallest = std::min(smallest, 2 * c->radius * least);
+    for (auto* b : o->GetComponents<BoxCollider2D>())
+      smallest = std::min(smallest, std::min(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y)));
+  }
+  for (auto* ch : o->children()) SmallestTapTarget(ch, smallest);
 }
 
 }  // namespace
+
+void ThumbSized::Awake() {
+  base_ = gameObject()->localScale();
+  float smallest = std::numeric_limits<float>::max();
+  SmallestTapTarget(gameObject(), smallest);
+  smallest_ = smallest < std::numeric_limits<float>::max() ? smallest : 0;
+  Fit();
+}
+
+void ThumbSized::Update() { Fit(); }
+
+void ThumbSized::Fit() {
+  if (smallest_ <= 0) return;
+  ScreenFrame f = World::current().screen();
+  float k = std::max(1.f, f.minTapPixels() / (smallest_ * f.ppu));
+  gameObject()->setLocalScale(base_ * k);
+}
 
 float ScreenFrame::minTapPixels() const { return std::max(kMinTapPixels, kMinTapMm / kMmPerInch * dpi()); }
 
@@ -118,11 +165,13 @@ bool PlacedWidget::contains(Vec2 px) const {
 }
 
 float CanvasScale(const Canvas& cv, const ScreenFrame& f) {
-  if (!cv.screenSpace || !cv.gameObject()) return 1;
-  float smallest = std::numeric_limits<float>::max();
-  SmallestButton(cv.gameObject(), cv, smallest);
-  if (smallest == std::numeric_limits<float>::max()) smallest = 1;
-  return std::max(1.f, f.minTapPixels() / (smallest * f.ppu));
+  if (!cv.gameObject()) return 1;
+  Smallest m;
+  FindSmallest(cv.gameObject(), cv, m);
+  float k = 1;
+  if (m.button < std::numeric_limits<float>::max()) k = std::max(k, f.minTapPixels() / (m.button * f.ppu));
+  if (m.line < std::numeric_limits<float>::max()) k = std::max(k, kMinTextLine / m.line);
+  return k;
 }
 
 PlacedWidget PlaceWidget(const Widget& w, const Canvas& cv, float scale, const ScreenFrame& f) {
@@ -131,16 +180,18 @@ PlacedWidget PlaceWidget(const Widget& w, const Canvas& cv, float scale, const S
   PlacedWidget out;
   out.w = std::fabs(w.size.x * s.x) * f.ppu;
   out.h = std::fabs(w.size.y * s.y) * f.ppu;
+  GameObject* cvObj = cv.gameObject();
+  GameObject* root = LayoutRoot(o, cvObj);
+  out.w *= scale;
+  out.h *= scale;
   if (!cv.screenSpace) {
-    out.centre = f.WorldToPixel(o->position().xy());
+    // Each group grows about its own place in the world.
+    Vec2 rootAt = root ? root->position().xy() : o->position().xy();
+    out.centre = f.WorldToPixel(rootAt + (o->position().xy() - rootAt) * scale);
     out.angle = -o->rotation();
     return out;
   }
-  GameObject* cvObj = cv.gameObject();
   out.angle = -(o->rotation() - cvObj->rotation());
-  out.w *= scale;
-  out.h *= scale;
-  GameObject* root = LayoutRoot(o, cvObj);
   Pin pin = root ? PinOf(root, cvObj) : Pin{};
   Vec2 at = o->position().xy() - cvObj->position().xy();
   if (pin.world) {

@@ -40,6 +40,8 @@ constexpr float kNarrowestAspect = 4.f / 3.f;
 constexpr float kWidestAspect = 21.f / 9.f;
 constexpr float kReferenceHalfHeight = 5;
 constexpr float kReferenceHalfWidth = 5 * 16.f / 9.f;
+// 12 px on a 480 px screen whose view is 10 units tall.
+constexpr float kMinTextLine = 12.f / 480.f * 2 * kReferenceHalfHeight;
 
 // One frame's mapping between world units, view coordinates and pixels.
 struct ScreenFrame {
@@ -80,6 +82,21 @@ class Anchor : public Component {
   void Validate(LoadContext& ctx) const override;
 };
 
+// On a world-space menu: enlarges the whole menu (art, colliders and price
+// tags) so its smallest tap target reaches the minimum tap size on this
+// screen. Measured once when created; kept up as the window changes.
+class ThumbSized : public Behaviour {
+  ENG_COMPONENT(ThumbSized)
+  static void Reflect(Reflector<ThumbSized>&) {}
+  void Awake() override;
+  void Update() override;
+
+ private:
+  void Fit();
+  Vec3 base_{1, 1, 1};
+  float smallest_ = 0;  // world units at the base scale; 0: nothing to tap
+};
+
 // A widget as drawn: centre and size in box pixels, turn in degrees
 // clockwise on screen.
 struct PlacedWidget {
@@ -89,9 +106,10 @@ struct PlacedWidget {
   bool contains(Vec2 px) const;
 };
 
-// How much a canvas is enlarged on this screen: 1 for world-space canvases,
-// and for screen-space ones enough that the smallest button (shown or not)
-// reaches the minimum tap size.
+// How much a canvas's widgets are enlarged on this screen: enough that its
+// smallest button (shown or not) reaches the minimum tap size and its
+// smallest text the minimum line height. Screen canvases grow about their
+// anchors, world canvases about each group's own place.
 float CanvasScale(const Canvas& cv, const ScreenFrame& f);
 
 // `scale` is CanvasScale of the widget's canvas, computed once per canvas.

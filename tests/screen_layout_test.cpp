@@ -1,0 +1,249 @@
+// The view at any window shape, and the size rule for every control the
+// game ships: thumb-sized buttons and readable text on the smallest phone.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "game/session.h"
+#include "platform/engine.h"
+#include "test_world.h"
+
+namespace {
+
+using eng::Display;
+using eng::ScreenFrame;
+using eng::Vec2;
+
+Display Screen(int w, int h, float dpi = 0) {
+  Display d;
+  d.width = w;
+  d.height = h;
+  d.dpi = dpi;
+  return d;
+}
+
+TEST(ScreenFrame, FillsLandscapeFrom4by3To21by9AndBarsBeyond) {
+  struct Case {
+    int w, h;
+    float boxW, boxH, aspect;
+    bool portrait;
+  } cases[] = {
+      {800, 480, 800, 480, 800 / 480.f, false},      // 5:3, all of it
+      {2340, 1080, 2340, 1080, 2340 / 1080.f, false},  // 19.5:9
+      {1024, 768, 1024, 768, 4 / 3.f, false},
+      {3000, 1000, 2333, 1000, 2333 / 1000.f, false},  // wider than 21:9: bars at the sides
+      {1000, 1000, 1000, 750, 4 / 3.f, false},         // squarer than 4:3: bars above and below
+      {480, 800, 480, 360, 4 / 3.f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    ScreenFrame f = eng::MakeScreenFrame(Screen(c.w, c.h), 5, {});
+    EXPECT_NEAR(f.box.w, c.boxW, 1);
+    EXPECT_NEAR(f.box.h, c.boxH, 1);
+    EXPECT_NEAR(f.aspect, c.aspect, 1e-3);
+    EXPECT_NEAR(f.box.x, (c.w - c.boxW) / 2, 1);
+    EXPECT_NEAR(f.ppu, c.boxH / 10, 0.1);
+    EXPECT_EQ(f.portrait, c.portrait);
+  }
+  // 7 mm at the display's density, never below 44 px; 160 dpi when unknown.
+  EXPECT_NEAR(eng::MakeScreenFrame(Screen(800, 480), 5, {}).minTapPixels(), 44.1f, 0.1f);
+  EXPECT_NEAR(eng::MakeScreenFrame(Screen(2340, 1080, 400), 5, {}).minTapPixels(), 110.2f, 0.1f);
+  EXPECT_EQ(eng::MakeScreenFrame(Screen(800, 480, 96), 5, {}).minTapPixels(), 44.f);
+}
+
+// A screen canvas with a top-left and a top-right button, a centred panel
+// button and a world-following label.
+class Anchoring : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cam_ = t_.EnsureCamera();
+    auto* root = t_->CreateObject("UI");
+    canvas_ = root->AddComponent<eng::Canvas>();
+    canvas_->screenSpace = true;
+    corner_ = AddButton("Corner", {-8.3f, 4.4f}, 0.6f);
+    right_ = AddButton("Right", {8.3f, 4.4f}, 0.6f);
+    panel_ = AddButton("Panel", {0, 0}, 0.8f);
+    auto* follow = t_->CreateObject("Popup", root);
+    follow->AddComponent<eng::Anchor>()->to = "world";
+    follow->setPosition({2, 1, 0});
+    popup_ = follow->AddComponent<eng::Text>();
+  }
+  eng::Button* AddButton(const char* name, Vec2 at, float side) {
+    auto* o = t_->CreateObject(name, canvas_->gameObject());
+    o->setPosition({at.x, at.y, 0});
+    auto* b = o->AddComponent<eng::Button>();
+    b->size = {side, side};
+    return b;
+  }
+  eng::PlacedWidget Place(const eng::Widget& w) {
+    ScreenFrame f = t_->screen();
+    return eng::PlaceWidget(w, *canvas_, eng::CanvasScale(*canvas_, f), f);
+  }
+  testing_world::TestWorld t_;
+  eng::Camera* cam_ = nullptr;
+  eng::Canvas* canvas_ = nullptr;
+  eng::Button *corner_ = nullptr, *right_ = nullptr, *panel_ = nullptr;
+  eng::Text* popup_ = nullptr;
+};
+
+TEST_F(Anchoring, CornersKeepTheirDistanceFromTheSafeEdgesAtEveryShape) {
+  for (Display d : {Screen(800, 480), Screen(1280, 720), Screen(2340, 1080, 400), Screen(1024, 768)}) {
+    d.safe = {90, 0, d.width - 90.f, float(d.height)};  // a notch on the left
+    t_->SetDisplay(d);
+    ScreenFrame f = t_->screen();
+    SCOPED_TRACE(std::to_string(d.width) + "x" + std::to_string(d.height));
+    float k = eng::CanvasScale(*canvas_, f);
+    EXPECT_NEAR(Place(*corner_).w, f.minTapPixels() > 0.6f * f.ppu ? f.minTapPixels() : 0.6f * f.ppu, 0.5f);
+    EXPECT_NEAR(Place(*corner_).centre.x, 90 + (8.889f - 8.3f) * f.ppu * k, 0.5f);
+    EXPECT_NEAR(Place(*corner_).centre.y, (5 - 4.4f) * f.ppu * k, 0.5f);
+    EXPECT_NEAR(Place(*right_).centre.x, f.box.w - (8.889f - 8.3f) * f.ppu * k, 0.5f);
+    EXPECT_NEAR(Place(*panel_).centre.x, 90 + (f.box.w - 90) / 2, 0.5f);
+    // The main camera shows more or less of the world sideways.
+    EXPECT_NEAR(cam_->aspect, f.box.w / f.box.h, 1e-3);
+  }
+}
+
+TEST_F(Anchoring, WorldAnchoredWidgetsFollowTheCameraAndPressesHitWhatIsDrawn) {
+  t_->SetDisplay(Screen(800, 480));
+  cam_->gameObject()->setPosition({1, 0, -10});
+  ScreenFrame f = t_->screen();
+  EXPECT_NEAR(Place(*popup_).centre.x, 400 + 1 * 48, 0.5f);
+  EXPECT_NEAR(Place(*popup_).centre.y, 240 - 1 * 48, 0.5f);
+  // The enlarged corner button is hit where it is drawn, not where its
+  // reference position would be.
+  eng::PlacedWidget at = Place(*corner_);
+  EXPECT_EQ(t_->ButtonAt(f.PixelToView({at.centre.x + at.w * 0.45f, at.centre.y})), corner_);
+  EXPECT_EQ(t_->ButtonAt(f.PixelToView({at.centre.x + at.w * 0.55f, at.centre.y})), nullptr);
+}
+
+// ---- every control the game ships, at the smallest screen
+
+constexpr int kSmallW = 800, kSmallH = 480;
+constexpr float kMinTextPixels = 12;
+
+class Report {
+ public:
+  void Fail(const std::string& where, const std::string& what) { out_ << "\n  " << where << ": " << what; }
+  std::string str() const { return out_.str(); }
+
+ private:
+  std::ostringstream out_;
+};
+
+std::string PathOf(const eng::GameObject* o) {
+  std::string p = o->name;
+  for (o = o->parent(); o; o = o->parent()) p = o->name + "/" + p;
+  return p;
+}
+
+float TapExtent(const eng::GameObject* o, float ppu) {
+  eng::Vec3 s = o->lossyScale();
+  float scale = std::min(std::fabs(s.x), std::fabs(s.y));
+  float side = 1e9f;
+  for (auto* c : o->GetComponents<eng::CircleCollider2D>()) side = std::min(side, 2 * c->radius * scale);
+  for (auto* b : o->GetComponents<eng::BoxCollider2D>())
+    side = std::min(side, std::min(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y)));
+  return side * ppu;
+}
+
+bool TakesTaps(const eng::GameObject* o) {
+  for (auto& c : o->components())
+    if (c->type().takesTaps) return true;
+  return false;
+}
+
+// Buttons, tappable objects and texts under `root`, shown or not.
+void CheckControls(eng::World& world, eng::GameObject* root, const std::string& where, Report& r) {
+  ScreenFrame f = world.screen();
+  float tap = f.minTapPixels();
+  eng::PixelRect safe = f.safeArea();
+  std::function<void(eng::GameObject*)> visit = [&](eng::GameObject* o) {
+    for (auto* w : o->GetComponents<eng::Widget>()) {
+      eng::Canvas* cv = w->canvas();
+      if (!cv) continue;
+      float k = eng::CanvasScale(*cv, f);
+      eng::PlacedWidget p = eng::PlaceWidget(*w, *cv, k, f);
+      if (dynamic_cast<eng::Button*>(w)) {
+        if (std::min(p.w, p.h) + 0.01f < tap)
+          r.Fail(where, "button " + PathOf(o) + " is " + std::to_string(int(p.w)) + "x" + std::to_string(int(p.h)) +
+                            " px, under " + std::to_string(int(tap)));
+        bool inside = p.centre.x - p.w / 2 >= safe.x - 0.5f && p.centre.x + p.w / 2 <= safe.x + safe.w + 0.5f &&
+                      p.centre.y - p.h / 2 >= safe.y - 0.5f && p.centre.y + p.h / 2 <= safe.y + safe.h + 0.5f;
+        if (cv->screenSpace && !inside) r.Fail(where, "button " + PathOf(o) + " leaves the safe area");
+      }
+      if (auto* t = dynamic_cast<eng::Text*>(w)) {
+        float px = t->fontSize * std::fabs(o->lossyScale().y) * k * f.ppu;
+        if (px + 0.01f < kMinTextPixels)
+          r.Fail(where, "text " + PathOf(o) + " is " + std::to_string(px) + " px tall");
+      }
+    }
+    if (TakesTaps(o)) {
+      float side = TapExtent(o, f.ppu);
+      if (side < 1e8f && side + 0.01f < tap)
+        r.Fail(where, "tap target " + PathOf(o) + " is " + std::to_string(int(side)) + " px");
+    }
+    for (auto* ch : o->children()) visit(ch);
+  };
+  visit(root);
+}
+
+class SmallScreen : public ::testing::Test {
+ protected:
+  // Starts the game as main() does, on an 800 x 480 screen of unknown density.
+  std::unique_ptr<game::Session> Start(int scene, int level) {
+    eng::Display d = Screen(kSmallW, kSmallH);
+    backend_.SetDisplay(d);
+    game::SessionOptions o;
+    o.memoryStore = true;
+    o.scene = scene;
+    o.level = level;
+    auto s = std::make_unique<game::Session>(o, backend_);
+    std::string error;
+    EXPECT_TRUE(s->Start(&error)) << error;
+    for (int i = 0; i < 3; ++i) s->Frame();
+    return s;
+  }
+  eng::HeadlessBackend backend_;
+};
+
+TEST_F(SmallScreen, EveryButtonTapTargetAndTextInEverySceneMeetsTheSizeRule) {
+  Report r;
+  eng::Assets assets(TD_ASSETS_DIR);
+  int battle = assets.sceneIndex("Battle");
+  for (int scene = 0; scene < assets.sceneCount(); ++scene) {
+    for (int level = 1; scene == battle ? assets.TemplateExists("Level/Level" + std::to_string(level)) : level == 1;
+         ++level) {
+      auto s = Start(scene == battle ? -1 : scene, scene == battle ? level : 0);
+      std::string where = "scene " + assets.sceneName(scene) + (scene == battle ? " level " + std::to_string(level) : "");
+      for (auto* root : std::vector<eng::GameObject*>(s->world().roots())) CheckControls(s->world(), root, where, r);
+    }
+  }
+  EXPECT_EQ(r.str(), "");
+}
+
+// Menus, towers and markers the battle makes while it runs, each copied
+// into a running battle.
+TEST_F(SmallScreen, EveryTemplateWithControlsMeetsTheSizeRule) {
+  Report r;
+  auto s = Start(-1, 1);
+  eng::World& world = s->world();
+  std::string dir = std::string(TD_ASSETS_DIR) + "/templates/";
+  for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    if (e.path().extension() != ".json") continue;
+    std::string path = e.path().lexically_relative(dir).replace_extension().string();
+    if (path.rfind("Level/", 0) == 0) continue;  // whole levels: covered scene by scene
+    eng::GameObject* o = world.Instantiate(path, {0, 0, 0});
+    ASSERT_TRUE(o) << path;
+    s->Frame();
+    if (world.IsAlive(o->key())) {
+      CheckControls(world, o, path, r);
+      world.Destroy(o);
+    }
+    s->Frame();
+  }
+  EXPECT_EQ(r.str(), "");
+}
+
+}  // namespace
