@@ -165,7 +165,8 @@ void CheckControls(eng::World& world, eng::GameObject* root, const std::string& 
       if (!cv) continue;
       float k = eng::CanvasScale(*cv, f);
       eng::PlacedWidget p = eng::PlaceWidget(*w, *cv, k, f);
-      if (dynamic_cast<eng::Button*>(w)) {
+      // A button without a handler only blocks presses behind a panel.
+      if (auto* b = dynamic_cast<eng::Button*>(w); b && !b->handler.empty()) {
         if (std::min(p.w, p.h) + 0.01f < tap)
           r.Fail(where, "button " + PathOf(o) + " is " + std::to_string(int(p.w)) + "x" + std::to_string(int(p.h)) +
                             " px, under " + std::to_string(int(tap)));

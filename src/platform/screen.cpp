@@ -202,7 +202,8 @@ PlacedWidget PlaceWidget(const Widget& w, const Canvas& cv, float scale, const S
     out.centre = {c.x + off.x * f.ppu * scale, c.y - off.y * f.ppu * scale};
     return out;
   }
-  if (pin.fill && o == root) {
+  auto* own = o->GetComponent<Anchor>();
+  if ((pin.fill && o == root) || (own && own->to == "fill")) {
     out.centre = {f.box.w / 2, f.box.h / 2};
     out.w = f.box.w;
     out.h = f.box.h;

@@ -74,7 +74,8 @@ ScreenFrame MakeScreenFrame(const Display& d, float halfHeight, Vec2 camera);
 // Where a direct child of a screen-space canvas is pinned. "auto" picks the
 // corner, edge or centre nearest to where it stands on the reference
 // screen; "world" follows a world point (the widget's position is one);
-// "fill" stretches over the whole view (full-screen blockers and dimmers).
+// "fill" stretches over the whole view (full-screen blockers and dimmers),
+// and may also sit on a widget deeper down, such as a panel's blocker.
 class Anchor : public Component {
   ENG_COMPONENT(Anchor)
   static void Reflect(Reflector<Anchor>& r) { r.field("to", &Anchor::to); }
