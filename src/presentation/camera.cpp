@@ -20,17 +20,20 @@ void CameraBounds::Validate(eng::LoadContext& ctx) const {
 
 void CameraDrag::Start() {
   cam = gameObject()->GetComponent<eng::Camera>();
-  if (auto* bounds = eng::TheWorld().FindObjectOfType<CameraBounds>()) {
-    map = bounds->gameObject();
-    SizeXmap = 0.5f * bounds->size.x;
-    SizeYmap = 0.5f * bounds->size.y;
-  }
   Measure();
   Clamp();
 }
 
 void CameraDrag::Measure() {
   if (!cam) return;
+  // The level is copied in by the loader's own set-up, which may come
+  // after this one: look until it is there.
+  if (!map)
+    if (auto* bounds = eng::TheWorld().FindObjectOfType<CameraBounds>()) {
+      map = bounds->gameObject();
+      SizeXmap = 0.5f * bounds->size.x;
+      SizeYmap = 0.5f * bounds->size.y;
+    }
   h = cam->orthographicSize;
   w = cam->halfWidth();
   // On an axis where the map is smaller than the view there is no travel:

@@ -1,0 +1,132 @@
+// The battle camera: dragged within the level's bounds, never past a map
+// smaller than the view, and not by presses that belong to a control.
+#include <gtest/gtest.h>
+
+#include "game/session.h"
+#include "platform/engine.h"
+#include "presentation/camera.h"
+#include "test_world.h"
+
+namespace {
+
+using eng::Vec2;
+
+TEST(CameraDrag, TravelIsTheMapBeyondTheViewAndNoneWhereTheMapIsSmaller) {
+  struct Case {
+    Vec2 map;
+    float travelX, travelY;
+  } cases[] = {
+      {{17.78f, 10}, 0, 0},        // exactly the view: no travel
+      {{24, 14}, 3.11f, 2},        // larger: the difference
+      {{12, 8}, 0, 0},             // smaller: the camera stays on the map's centre
+      {{30, 9}, 6.11f, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.map.x) + "x" + std::to_string(c.map.y));
+    testing_world::TestWorld t;
+    eng::Camera* cam = t.EnsureCamera();
+    auto* map = t->CreateObject("Ground");
+    map->setPosition({1, -1, 0});
+    map->AddComponent<presentation::CameraBounds>()->size = c.map;
+    auto* drag = cam->gameObject()->AddComponent<presentation::CameraDrag>();
+    cam->gameObject()->setPosition({40, 40, 0});  // far off: pulled back into bounds
+    t.Frame();
+    EXPECT_NEAR(drag->distanceX, c.travelX, 0.01f);
+    EXPECT_NEAR(drag->distanceY, c.travelY, 0.01f);
+    eng::Vec3 at = cam->gameObject()->position();
+    EXPECT_NEAR(at.x, 1 + c.travelX, 0.01f);
+    EXPECT_NEAR(at.y, -1 + c.travelY, 0.01f);
+    EXPECT_EQ(at.z, -10);
+  }
+}
+
+// Level 1 on an 800 x 480 screen: the map is a little wider than the view.
+class DragOnSmallScreen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    eng::Display d;
+    d.width = 800;
+    d.height = 480;
+    backend_.SetDisplay(d);
+    game::SessionOptions o;
+    o.memoryStore = true;
+    o.level = 1;
+    session_ = std::make_unique<game::Session>(o, backend_);
+    std::string error;
+    ASSERT_TRUE(session_->Start(&error)) << error;
+    Frames(2);
+    cam_ = session_->world().mainCamera();
+    ASSERT_TRUE(cam_);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) session_->Frame();
+  }
+  void Pointer(bool pressed, bool held, bool released, Vec2 view) {
+    eng::PointerState p;
+    p.pressed = pressed;
+    p.held = held;
+    p.released = released;
+    p.view = view;
+    backend_.QueuePointer(p);
+    session_->Frame();
+  }
+  // Press at `from`, move in steps to `to`, release there.
+  void Drag(Vec2 from, Vec2 to) {
+    Pointer(true, true, false, from);
+    for (int i = 1; i <= 5; ++i) Pointer(false, true, false, from + (to - from) * (i / 5.f));
+    Pointer(false, false, true, to);
+  }
+  // Nothing under the point takes taps (so a press there is a field press).
+  bool Free(Vec2 view) {
+    eng::Collider2D* hit = session_->world().physics().OverlapPoint(cam_->ViewToWorld(view));
+    if (!hit) return true;
+    for (auto& c : hit->gameObject()->components())
+      if (c->type().takesTaps) return false;
+    return true;
+  }
+  Vec2 CameraAt() const { return cam_->gameObject()->position().xy(); }
+  Vec2 ViewOf(Vec2 world) const { return cam_->WorldToView(world); }
+
+  eng::HeadlessBackend backend_;
+  std::unique_ptr<game::Session> session_;
+  eng::Camera* cam_ = nullptr;
+};
+
+TEST_F(DragOnSmallScreen, AFieldDragMovesTheViewWithinTheMapSideways) {
+  float travel = (17.78f - 10 * 800 / 480.f) / 2;
+  Vec2 field{0.6f, 0.1f};
+  ASSERT_TRUE(Free(field));
+  Drag(field, {0.3f, 0.6f});  // finger left and up: the view goes right, not up
+  EXPECT_NEAR(CameraAt().x, travel, 0.01f);
+  EXPECT_NEAR(CameraAt().y, 0, 1e-4f);
+  ASSERT_TRUE(Free(field));
+  Drag(field, field + Vec2{0.02f, 0});  // 16 px: dragSpeed 12 units a view
+  EXPECT_NEAR(CameraAt().x, travel - 0.02f * 12, 0.01f);
+  Drag(field, field + Vec2{0.3f, 0});
+  EXPECT_NEAR(CameraAt().x, -travel, 0.01f);
+}
+
+TEST_F(DragOnSmallScreen, PressesOnButtonsAndTappableThingsAndWobblingTapsDoNotDrag) {
+  // The pause button, top right.
+  eng::Button* pause = nullptr;
+  session_->world().ForEachActive([&](eng::GameObject* o) {
+    if (auto* b = o->GetComponent<eng::Button>(); b && b->handler == "PauseGame") pause = b;
+  });
+  ASSERT_TRUE(pause);
+  eng::ScreenFrame f = session_->world().screen();
+  Vec2 onPause = f.PixelToView(eng::PlaceWidget(*pause, *pause->canvas(), eng::CanvasScale(*pause->canvas(), f), f).centre);
+  Drag(onPause, onPause - Vec2{0.4f, 0.3f});
+  EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
+  session_->world().time().timeScale = 1;  // the press paused the game; carry on
+
+  eng::GameObject* spot = session_->world().Find("Node1");
+  ASSERT_TRUE(spot);
+  Vec2 onSpot = ViewOf(spot->position().xy());
+  Drag(onSpot, onSpot + Vec2{0.4f, 0});
+  EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
+
+  Drag({0.6f, 0.1f}, {0.61f, 0.1f});  // 8 px: a tap that wobbled
+  EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
+}
+
+}  // namespace
