@@ -32,6 +32,9 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
       {"level3_no_towers", 3, "lost", 0, 0},
       {"level3_mixed_win", 3, "won", 3, 3},
       {"level3_mages_only", 3, "won", 1, 2},
+      {"level4_no_towers", 4, "lost", 0, 0},
+      {"level4_mixed_win", 4, "won", 3, 3},
+      {"level4_cannons_only", 4, "lost", 0, 0},
   };
   for (const Case& c : cases) {
     auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");

@@ -74,7 +74,41 @@ def level3():
     return lv
 
 
-LEVELS = {2: level2, 3: level3}
+def level4():
+    lv = Level(4, "Frozen Pass", "frozen", seed=44)
+    lv.gold, lv.countdown = 500, 12
+    lv.hero = (1.6, 0.8)
+    # The western road climbs round a ridge and crosses the northern one; the
+    # southern road joins the northern one for the last stretch.
+    lv.path("A", (-12.6, 0.8), [(-11.5, 0.8), (-7.0, 0.8), (-7.0, 2.9), (-1.2, 2.9), (-1.2, 0.8), (8.8, 0.8)],
+            out=(12.6, 0.8))
+    lv.path("B", (3.2, 5.6), [(3.2, 5.2), (3.2, -1.6), (8.8, -1.6)], out=(12.6, -1.6))
+    lv.path("C", (-5.2, -5.6), [(-5.2, -5.2), (-5.2, -1.6), (3.2, -1.6), (8.8, -1.6)])
+    lv.fly("FlyA", (-12.6, 4.4), [(-11.5, 4.4), (-3.0, 4.0), (4.0, 1.0), (8.8, -1.5)])
+    lv.fly("FlyB", (-12.6, -4.2), [(-11.5, -4.2), (-2.0, -3.6), (4.5, -2.6), (8.8, 0.9)])
+    lv.icons = [("IconA", (-8.2, 0.8), LEFT), ("IconB", (3.2, 4.3), UP), ("IconC", (-5.2, -4.3), DOWN)]
+    lv.spots = [(-4.1, 1.85), (-4.1, -0.3), (-8.0, -0.6), (-3.4, -3.1), (0.9, -0.4), (1.3, 2.0),
+                (5.0, 2.2), (5.2, -0.4), (1.4, -3.0), (5.8, -3.0), (-2.4, 4.1), (7.6, 2.6)]
+    lv.water = [("pond", [(-10.6, -1.6), (-8.9, -1.5), (-8.2, -2.6), (-9.0, -3.6), (-10.8, -3.4), (-11.4, -2.4)], 0),
+                ("pond", [(9.6, 3.8), (11.2, 3.6), (11.6, 2.6), (10.4, 2.2), (9.4, 2.8)], 0)]
+    lv.props = [("ice", (-1.0, -3.9), 1.2), ("crystal", (6.8, 4.2), 1.2), ("crystal", (-9.8, 2.4), 1.1),
+                ("snowrock", (-6.2, 4.4), 1.5), ("snowrock", (10.6, -3.4), 1.6)]
+    lv.decor_density = 0.9
+    A, AB, ABC = ["IconA"], ["IconA", "IconB"], ["IconA", "IconB", "IconC"]
+    lv.wave(A, ("Scout", 6, "A"))
+    lv.wave(AB, ("Runner", 6, "A"), ("Scout", 4, "B"))
+    lv.wave(ABC, ("Hunter", 3, "C"), ("Scout", 5, "A"), ("Bat", 4, "FlyA"))
+    lv.wave(ABC, ("Knight", 3, "B"), ("Wraith", 2, "A"), ("Runner", 5, "C"))
+    lv.wave(ABC, ("Brute", 3, "A"), ("Hunter", 3, "B"), ("Wyvern", 2, "FlyA"), ("Runner", 6, "C"))
+    lv.wave(ABC, ("Troll", 1, "A"), ("Wraith", 3, "C"), ("Knight", 3, "B"), ("Bat", 5, "FlyB"))
+    lv.wave(ABC, ("Knight", 3, "A"), ("Wraith", 3, "B"), ("Runner", 6, "C"), ("Shaman", 2, "A"))
+    lv.wave(ABC, ("Troll", 1, "B"), ("Hunter", 3, "A"), ("Brute", 2, "C"), ("Wyvern", 2, "FlyB"), ("Runner", 5, "A"))
+    lv.wave(ABC, ("Troll", 2, "A"), ("Knight", 4, "C"), ("Wraith", 3, "B"), ("Runner", 8, "A"), ("Hunter", 3, "C"),
+            ("Wyvern", 2, "FlyA"), ("Bat", 5, "FlyB"))
+    return lv
+
+
+LEVELS = {2: level2, 3: level3, 4: level4}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
