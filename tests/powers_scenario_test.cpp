@@ -2,6 +2,7 @@
 // first wave, and a mage's golem holding the road.
 #include <gtest/gtest.h>
 
+#include "battle/enemy_controller.h"
 #include "game/scenario.h"
 #include "spells/power_button.h"
 #include "units/golem.h"
@@ -27,5 +28,37 @@ TEST(PowersScenario, BothPowersCastOnTheFirstWaveKillAndCoolDown) {
   auto kills = r.json.find("\"kills\":");
   ASSERT_NE(kills, std::string::npos);
   EXPECT_GE(std::stoi(r.json.substr(kills + 8)), 2) << "no towers: the powers did it: " << r.json;
+  EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << r.json;
+}
+
+TEST(PowersScenario, AMagesGolemWalksToItsMovedPostAndHoldsTheRoad) {
+  int summoners = 0, held = 0;
+  bool fighting = false;
+  eng::Vec3 button;
+  float fromPost = 99;
+  eng::Vec3 post;
+  auto r = game::RunScenarioFile(TD_TEST_SCENARIOS "/level1_mage_golem.txt", "", [&](eng::World& w, eng::Assets&) {
+    for (auto* m : w.FindObjectsOfType<units::Mage_Golem>()) {
+      ++summoners;
+      post = m->Flag->position();
+      units::Golem* g = m->golem();
+      if (!g) continue;
+      fighting = static_cast<bool>(g->target);
+      fromPost = (g->gameObject()->position() - post).magnitude();
+      for (auto* e : w.FindObjectsOfType<battle::EnemyController>())
+        held += e->_KnightToFight.get() == g->gameObject() && e->StartAttack;
+    }
+    if (auto* b = w.FindObjectOfType<spells::Spell_manager>()) button = b->gameObject()->localPosition();
+  });
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(summoners, 1) << "the mage's fourth level summons";
+  EXPECT_TRUE(eng::SamePosition(post, {-0.3f, -3.2f, 0})) << "moved by the two taps";
+  EXPECT_LT(fromPost, 1) << "fighting beside its post";
+  EXPECT_TRUE(fighting);
+  EXPECT_GE(held, 1) << "an enemy stands and fights it";
+  // The early call's bonus text is found by its place among the interface's
+  // children; the power buttons must not take it.
+  EXPECT_TRUE(eng::SamePosition(button, {-6.45f, -4.15f, 0})) << button.x << " " << button.y;
+  EXPECT_NE(r.json.find("\"life\":20"), std::string::npos) << r.json;
   EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << r.json;
 }

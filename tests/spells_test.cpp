@@ -132,7 +132,10 @@ TEST_F(Powers, ALetGoOffTheRoadCastsNothingAndTheMarkerCanBeDraggedOnAcrossAdjoi
 
   // Into area A, on into the overlap with B, then out of A but still on B.
   Pointer({0, 0}, true, true, false);
-  t.Frames(3, kDt);
+  t.Frame(kDt);
+  EXPECT_TRUE(t->pressTaken()) << "a press moves the marker, not the view";
+  Pointer({0, 0}, false, true, false);
+  t.Frames(2, kDt);
   for (float x : {0.9f, 2.2f}) {
     Pointer({x, 0}, false, true, false);
     t.Frames(4, kDt);
@@ -142,6 +145,9 @@ TEST_F(Powers, ALetGoOffTheRoadCastsNothingAndTheMarkerCanBeDraggedOnAcrossAdjoi
   EXPECT_TRUE(Spell_manager::countTime) << "let go over B";
   EXPECT_FALSE(Marker()->move);
   EXPECT_EQ(Icon(rain), "normal") << "the icon is back once it rains";
+  Pointer({-3, 2}, true, true, false);
+  t.Frame(kDt);
+  EXPECT_FALSE(t->pressTaken()) << "the marker let go of the pointer";
 }
 
 TEST_F(Powers, ASecondPressCancelsTheMarkerAndStartsNoCoolDown) {

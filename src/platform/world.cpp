@@ -656,7 +656,7 @@ void World::RunPhysics() {
 void World::RunInput() {
   Input::Set(pointer_);
   if (!pointer_.pressed) return;
-  pressTaken_ = false;
+  pressTaken_ = static_cast<bool>(pointerHolder_);
   if (Button* b = ButtonAt(pointer_.view)) {
     pressTaken_ = true;
     b->Click();

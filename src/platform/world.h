@@ -143,6 +143,12 @@ class World {
   // Whether this frame's press landed on a button or on an object that
   // takes taps (so it is not also the start of a view drag).
   bool pressTaken() const { return pressTaken_; }
+  // An object that follows the pointer (a power's marker being placed)
+  // holds it: while that object lives, every press counts as taken.
+  void HoldPointer(GameObject* holder) { pointerHolder_ = holder; }
+  void ReleasePointer(const GameObject* holder) {
+    if (pointerHolder_.get() == holder) pointerHolder_ = nullptr;
+  }
 
   // ---- timed calls and routines (used by Behaviour)
   void ScheduleCall(Behaviour* b, const MethodInfo* m, float delay, float interval, bool repeating);
@@ -223,6 +229,7 @@ class World {
   double physicsAccumulator_ = 0;
   PointerState pointer_;
   bool pressTaken_ = false;
+  Ref<GameObject> pointerHolder_;
   Display display_;
   int activeScene_ = -1;
   int pendingScene_ = -1;

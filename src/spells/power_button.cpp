@@ -39,7 +39,21 @@ void PowerButton::Toggle(const eng::TemplateRef& markerTemplate, const eng::Spri
     return;
   }
   SetIcon(cancelIcon);
-  marker = eng::TheWorld().Instantiate(markerTemplate, gameObject()->position());
+  marker = eng::TheWorld().Instantiate(markerTemplate, MarkerStart());
+}
+
+// A screen canvas stands still while the view moves: the marker comes out
+// about where the button is drawn.
+eng::Vec3 PowerButton::MarkerStart() const {
+  eng::Vec3 at = gameObject()->position();
+  auto* image = gameObject()->GetComponent<eng::Image>();
+  eng::Canvas* canvas = image ? image->canvas() : nullptr;
+  eng::Camera* camera = eng::TheWorld().mainCamera();
+  if (canvas && canvas->screenSpace && camera) {
+    eng::Vec3 view = camera->gameObject()->position();
+    at = {at.x + view.x, at.y + view.y, 0};
+  }
+  return at;
 }
 
 void PowerButton::Update() {

@@ -31,6 +31,7 @@ class PowerButton : public eng::Behaviour {
   // The press: ignored while cooling or once the battle is over.
   void Toggle(const eng::TemplateRef& markerTemplate, const eng::SpriteRef& cancelIcon);
   void RequireMarker(const eng::TemplateRef& markerTemplate, eng::LoadContext& ctx) const;
+  eng::Vec3 MarkerStart() const;
   // The power's battle-wide "cooling down" flag.
   virtual bool& cooling() = 0;
 

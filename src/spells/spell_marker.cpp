@@ -29,6 +29,9 @@ void SpellMarker::OnTriggerExit2D(eng::Collider2D* other) {
   active = areas_ > 0;
 }
 
+// While it follows the pointer, presses move it rather than the view.
+void SpellMarker::Start() { eng::TheWorld().HoldPointer(gameObject()); }
+
 void SpellMarker::Update() {
   if (!move) return;
   if (eng::Input::GetMouseButton()) {
@@ -37,6 +40,7 @@ void SpellMarker::Update() {
   }
   if (eng::Input::GetMouseButtonUp() && active) {
     move = false;
+    eng::TheWorld().ReleasePointer(gameObject());
     Cast();
   }
 }
@@ -53,6 +57,7 @@ void RainPos::Validate(eng::LoadContext& ctx) const {
 }
 
 void RainPos::Start() {
+  SpellMarker::Start();
   if (progress::Flag(progress::PerkKey(progress::Branch::Rain, 1))) numberRain += kExtraMeteors;
 }
 

@@ -19,6 +19,7 @@ class SpellMarker : public eng::Behaviour {
   bool move = true;
   bool active = false;
 
+  void Start() override;
   void Update() override;
   void OnTriggerEnter2D(eng::Collider2D* other) override;
   void OnTriggerExit2D(eng::Collider2D* other) override;
