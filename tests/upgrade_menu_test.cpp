@@ -88,6 +88,16 @@ class TowerMenu : public ::testing::Test {
   TestWorld t;
 };
 
+TEST_F(TowerMenu, TheLabelsNumbersCountThePerksTheNextLevelWillGet) {
+  t.store().SetInt("Archerupgrade3", 1);
+  t.store().SetInt("Archerupgrade5", 1);
+  battle::Manager::money = 100;
+  eng::GameObject* tower = Place("Archer/Archer0", {1, -1, 0});
+  TapTower(tower);
+  Tap(Button(tower, "Upgrade"));
+  EXPECT_EQ(Label(), "Archer Level 2\nDamage 12 \u00b7 Medium \u00b7 Average") << "8 and two perks of 2";
+}
+
 TEST_F(TowerMenu, TwoTapsOnAnAffordableUpgradeButtonUpgradeTheTowerAndChargeItsCost) {
   battle::Manager::money = 100;
   eng::GameObject* tower = Place("Archer/Archer0", {1, -1, 0});
@@ -98,7 +108,7 @@ TEST_F(TowerMenu, TwoTapsOnAnAffordableUpgradeButtonUpgradeTheTowerAndChargeItsC
   Tap(button);
   EXPECT_EQ(battle::Manager::money, 100);
   EXPECT_TRUE(Labels()->enabled());
-  EXPECT_EQ(Label(), "Archer Level 2");
+  EXPECT_EQ(Label(), "Archer Level 2\nDamage 8 \u00b7 Medium \u00b7 Average") << "with the next level's numbers";
   EXPECT_EQ(Labels()->gameObject()->position(), button->position() + eng::Vec3(0, 0.5f, 0));
   EXPECT_TRUE(old->NextZone->activeSelf());
 
@@ -150,14 +160,14 @@ TEST_F(TowerMenu, AfterOneTapOnAButtonBNeedsThreeTaps) {
   eng::GameObject* a = Button(tower, "A");
   eng::GameObject* b = Button(tower, "B");
   Tap(a);
-  EXPECT_EQ(Label(), "Archer Level 4");
+  EXPECT_EQ(Label(), "Archer Level 4\nDamage 12 \u00b7 Very Fast \u00b7 Great");
   Tap(b);  // hides A's label
   EXPECT_FALSE(Labels()->enabled());
   t.Seconds(0.2f);
   ASSERT_TRUE(tower->FindChild("Menu")) << "a press on a sibling keeps the menu";
   Tap(b);  // shows B's
   EXPECT_TRUE(Labels()->enabled());
-  EXPECT_EQ(Label(), "Archer Level 5");
+  EXPECT_EQ(Label(), "Archer Level 5\nDamage 15 \u00b7 Very Fast \u00b7 Extreme");
   EXPECT_EQ(battle::Manager::money, 200);
   Tap(b);  // buys
   EXPECT_EQ(battle::Manager::money, 140);

@@ -296,6 +296,14 @@ GameObject* World::BuildForScene(std::string_view path) {
   return assets_.BuildTemplate(*this, path);
 }
 
+bool World::ReadTemplate(std::string_view path, const std::function<void(const GameObject&)>& read) {
+  GameObject* copy = BuildForScene(path);
+  if (!copy) return false;
+  read(*copy);
+  DiscardDetached(copy);
+  return true;
+}
+
 bool World::TemplateExists(std::string_view path) { return Assets::IsSafePath(path) && assets_.TemplateExists(path); }
 
 void World::Destroy(GameObject* obj, float delay) {

@@ -70,6 +70,9 @@ class World {
   // The same, keeping the position and rotation the template gives its root.
   GameObject* InstantiateInPlace(std::string_view templatePath);
   bool TemplateExists(std::string_view templatePath);
+  // Reads a template without bringing it into the scene: a detached copy
+  // (no hooks run) is handed to `read` and freed. False if it does not exist.
+  bool ReadTemplate(std::string_view templatePath, const std::function<void(const GameObject&)>& read);
   // At the end of the frame (children go too), or after `delay` game seconds.
   // Safe to call twice.
   void Destroy(GameObject* obj, float delay = 0);

@@ -22,6 +22,8 @@ constexpr int kArcherPage = 0;
 
 bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::Archer, node)); }
 
+int PerkDame() { return (Perk(3) ? kDamePerk : 0) + (Perk(5) ? kDamePerk : 0); }
+
 eng::Animator* AnimatorOf(eng::GameObject* tower, const char* child) {
   eng::GameObject* o = tower->FindChild(child);
   return o ? o->GetComponent<eng::Animator>() : nullptr;
@@ -85,9 +87,8 @@ void Archer::ApplyPerks() {
     zone->setLocalScale({s.x + kZoneGrowth, s.y + kZoneGrowth, 0});
   };
   if (Perk(2)) grow();
-  if (Perk(3)) Dame += kDamePerk;
   if (Perk(4)) grow();
-  if (Perk(5)) Dame += kDamePerk;
+  Dame += PerkDame();
 }
 
 // The displays are copied after the perks and keep their template size.
@@ -243,6 +244,11 @@ void Archer::EnableUI_Infomation() {
 
 void Archer::ShowCurrentZone(bool turn) {
   if (CurrentZone) CurrentZone->SetActive(turn);
+}
+
+std::string Archer::DescribeLevel(const eng::GameObject& level) const {
+  auto* next = level.GetComponent<Archer>();
+  return next ? LevelNumbers(next->Dame + PerkDame(), SpeedLabel(next->coldown), RangeLabel(next->Archer_Index)) : "";
 }
 
 void Archer::ShowNextZone(bool turn) {

@@ -54,6 +54,7 @@ class Archer : public TowerEnemies, public UpgradeHouse, public AbilityHouse {
   Kind houseKind() const override { return Kind::Archer; }
   void ShowCurrentZone(bool turn) override;
   void ShowNextZone(bool turn) override;
+  std::string DescribeLevel(const eng::GameObject& level) const override;
 
   bool Sells(std::string_view ability) const override;
 

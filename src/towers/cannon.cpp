@@ -6,6 +6,8 @@
 #include "battle/progress.h"
 #include "game/template_paths.h"
 #include "projectiles/parabol.h"
+#include "towers/archer.h"
+#include "towers/lighting.h"
 #include "towers/tower_common.h"
 
 namespace towers {
@@ -20,6 +22,8 @@ constexpr int kCannonPage = 2;
 constexpr float kFirstSpeed = 3;  // shells are heavier than arrows
 
 bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::Cannon, node)); }
+
+int PerkDame() { return (Perk(1) ? kDamePerk1 : 0) + (Perk(5) ? kDamePerk5 : 0); }
 
 }  // namespace
 
@@ -74,12 +78,11 @@ void Cannon::Start() {
 }
 
 void Cannon::ApplyPerks(eng::GameObject* zone) {
-  if (Perk(1)) Dame += kDamePerk1;
+  Dame += PerkDame();
   if (Perk(2) && zone) {
     eng::Vec3 s = zone->localScale();
     zone->setLocalScale({s.x + kZoneGrowth, s.y + kZoneGrowth, 0});
   }
-  if (Perk(5)) Dame += kDamePerk5;
 }
 
 void Cannon::SetSortingOrder() {
@@ -162,6 +165,15 @@ void Cannon::EnableUI_Infomation() {
 
 void Cannon::ShowCurrentZone(bool turn) {
   if (CurrentZone) CurrentZone->SetActive(turn);
+}
+
+// The lightning tower reads no perks.
+std::string Cannon::DescribeLevel(const eng::GameObject& level) const {
+  if (auto* next = level.GetComponent<Cannon>())
+    return LevelNumbers(next->Dame + PerkDame(), kSpeedLabel, RangeLabel(next->Index));
+  if (auto* top = level.GetComponent<Lighting>())
+    return LevelNumbers(top->Dame, Archer::SpeedLabel(top->cowdown), "chain lightning");
+  return "";
 }
 
 void Cannon::ShowNextZone(bool turn) {

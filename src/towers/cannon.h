@@ -46,6 +46,8 @@ class Cannon : public TowerEnemies, public UpgradeHouse {
   Kind houseKind() const override { return Kind::Cannon; }
   void ShowCurrentZone(bool turn) override;
   void ShowNextZone(bool turn) override;
+  // Also describes the lightning tower at the top of the line.
+  std::string DescribeLevel(const eng::GameObject& level) const override;
 
   void SetShootingFalse();
   // Animation events of the firing clip.

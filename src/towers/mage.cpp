@@ -25,6 +25,13 @@ constexpr int kMagePage = 3;
 
 bool Perk(int node) { return progress::Flag(progress::PerkKey(progress::Branch::Mage, node)); }
 
+int PerkDame() {
+  int d = 0;
+  for (int node : {2, 4, 5})
+    if (Perk(node)) d += kDamePerk;
+  return d;
+}
+
 eng::Animator* AnimatorOf(eng::GameObject* o) { return o ? o->GetComponent<eng::Animator>() : nullptr; }
 
 }  // namespace
@@ -80,8 +87,7 @@ void Mage::ApplyPerks() {
       eng::Vec3 s = area->localScale();
       area->setLocalScale({s.x + kZoneGrowth, s.y + kZoneGrowth, 0});
     }
-  for (int node : {2, 4, 5})
-    if (Perk(node)) dame += kDamePerk;
+  dame += PerkDame();
 }
 
 // Whatever stands on the tower (the witch, the glow) is drawn just above it.
@@ -215,6 +221,12 @@ void Mage::EnableUI_Infomation() {
 
 void Mage::ShowCurrentZone(bool turn) {
   if (CurrentZone) CurrentZone->SetActive(turn);
+}
+
+std::string Mage::DescribeLevel(const eng::GameObject& level) const {
+  auto* next = level.GetComponent<Mage>();
+  return next ? LevelNumbers(next->dame + PerkDame(), Archer::SpeedLabel(next->coldown), RangeLabel(next->Mage_index))
+              : "";
 }
 
 void Mage::ShowNextZone(bool turn) {

@@ -52,6 +52,7 @@ class Mage : public TowerEnemies, public UpgradeHouse, public AbilityHouse {
   Kind houseKind() const override { return Kind::Mage; }
   void ShowCurrentZone(bool turn) override;
   void ShowNextZone(bool turn) override;
+  std::string DescribeLevel(const eng::GameObject& level) const override;
 
   void SlowUpdate();
   void SetShootingFalse();

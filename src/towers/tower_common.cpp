@@ -50,6 +50,10 @@ eng::GameObject* MakeRangeZone(eng::GameObject* tower, const std::string& path, 
   return zone;
 }
 
+std::string LevelNumbers(int dame, const std::string& speed, const std::string& range) {
+  return "Damage " + std::to_string(dame) + " \u00b7 " + speed + " \u00b7 " + range;
+}
+
 void AddGold(int amount) {
   battle::Manager::money += amount;
   if (auto* m = battle::Manager::_instance.get()) m->setcoin();

@@ -25,6 +25,9 @@ void HideInfoPage(eng::Canvas* canvas, int page);
 // current level's is tinted blue, keeping the template's transparency.
 eng::GameObject* MakeRangeZone(eng::GameObject* tower, const std::string& path, bool tintBlue);
 
+// An upgrade label's numbers: "Damage 12 · Fast · Average".
+std::string LevelNumbers(int dame, const std::string& speed, const std::string& range);
+
 // Pays (negative) or earns gold and updates the gold counter.
 void AddGold(int amount);
 

@@ -203,10 +203,18 @@ void Upgrade::OnMouseDown() {
   if (House) eng::Destroy(House.get());
 }
 
+// The level's name, and below it what the level brings.
 void Upgrade::SwitchText() {
   if (!_text) return;
   const char* label = LabelFor(HouseKind(), index);
-  if (*label) _text->text = label;
+  if (!*label) return;
+  std::string text = label;
+  if (UpgradeHouse* h = HouseBehaviour())
+    eng::TheWorld().ReadTemplate(TowerTemplate(HouseKind(), index), [&](const eng::GameObject& next) {
+      std::string numbers = h->DescribeLevel(next);
+      if (!numbers.empty()) text += "\n" + numbers;
+    });
+  _text->text = text;
 }
 
 void Upgrade::ShowText() {

@@ -7,6 +7,7 @@
 // "Canvas_Tower" (its text is child 0 of child 0); the gold popup is the
 // first child of the object named "UI".
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/engine.h"
@@ -23,6 +24,9 @@ class UpgradeHouse {
   // Range displays of the current and of the next level; a barracks has none.
   virtual void ShowCurrentZone(bool /*turn*/) {}
   virtual void ShowNextZone(bool /*turn*/) {}
+  // The numbers of a level of this kind, read off its template (its root
+  // as built, no hooks run), for the upgrade label; "" for none.
+  virtual std::string DescribeLevel(const eng::GameObject& /*level*/) const { return ""; }
 };
 
 // What a barracks hands to the barracks that replaces it.

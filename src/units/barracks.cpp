@@ -111,6 +111,20 @@ void Barrack::Place(int n, eng::Vec3 at) {
 
 // ---------------------------------------------------------------- abilities
 
+std::string Barrack::DescribeLevel(const eng::GameObject& level) const {
+  auto* next = level.GetComponent<Barrack>();
+  std::string out;
+  if (next)
+    eng::TheWorld().ReadTemplate(next->Knight.path, [&](const eng::GameObject& soldier) {
+      auto* k = soldier.GetComponent<KnightController>();
+      if (!k) return;
+      k->UpgradeProperty();  // on the unused copy: the perks' numbers
+      out = "Health " + Decimal(k->maxHeal) + " \u00b7 Damage " + std::to_string(k->dame) + " \u00b7 Armor " +
+            ArmorLabel(k->armor);
+    });
+  return out;
+}
+
 bool Barrack::Sells(std::string_view ability) const {
   if (ability == "Health") return !healthBonus.empty();
   if (ability == "Blades") return !dameBonus.empty();

@@ -54,6 +54,8 @@ class Barrack : public eng::Behaviour, public towers::BarrackHouse, public tower
   static std::string ArmorLabel(int armor);
 
   bool Sells(std::string_view ability) const override;
+  // A level's soldier: health and damage, perks included, and armour.
+  std::string DescribeLevel(const eng::GameObject& level) const override;
 
  protected:
   void OnAbility(std::string_view ability, int level) override;
