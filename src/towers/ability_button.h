@@ -59,7 +59,7 @@ class UpgradeAbility : public eng::Behaviour {
   eng::Ref<eng::Canvas> UI_Interface;
   eng::Ref<eng::Text> _text;
   eng::Ref<eng::Text> priceText, levelText;
-  eng::Vec3 offset{0, 0.62f, 0};
+  eng::Vec3 offset{0, 0.8f, 0};  // clear of the level badge
   int number = 0;
   bool showing = false;  // the label shows this button's text
 };
