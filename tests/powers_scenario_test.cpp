@@ -2,6 +2,9 @@
 // first wave, and a mage's golem holding the road.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "battle/enemy_controller.h"
 #include "game/scenario.h"
 #include "spells/power_button.h"
@@ -11,12 +14,15 @@ TEST(PowersScenario, BothPowersCastOnTheFirstWaveKillAndCoolDown) {
   int fighters = 0, scorched = 0;
   bool rainCooling = false, vikingCooling = false;
   float rainFill = 0;
+  std::set<std::string> heard;
   auto r = game::RunScenarioFile(TD_TEST_SCENARIOS "/level1_powers.txt", "", [&](eng::World& w, eng::Assets&) {
     for (auto* g : w.FindObjectsOfType<units::Golem>()) fighters += !g->isGolem && !g->isKnight;
     w.ForEachActive([&](eng::GameObject* o) { scorched += o->name == "Scorch"; });
     rainCooling = spells::Spell_manager::countTime;
     vikingCooling = spells::Set_Viking::countTime;
     if (auto* b = w.FindObjectOfType<spells::Spell_manager>()) rainFill = b->_blackImage->fillAmount;
+    if (auto* rec = dynamic_cast<eng::RecordingAudioSink*>(&w.audio()))
+      for (auto& e : rec->events) heard.insert(e.clip);
   });
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(fighters, 2) << r.json;
@@ -29,6 +35,7 @@ TEST(PowersScenario, BothPowersCastOnTheFirstWaveKillAndCoolDown) {
   ASSERT_NE(kills, std::string::npos);
   EXPECT_GE(std::stoi(r.json.substr(kills + 8)), 2) << "no towers: the powers did it: " << r.json;
   EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << r.json;
+  for (const char* clip : {"meteor_fall", "meteor_impact", "reinforce_horn"}) EXPECT_TRUE(heard.count(clip)) << clip;
 }
 
 TEST(PowersScenario, AMagesGolemWalksToItsMovedPostAndHoldsTheRoad) {
