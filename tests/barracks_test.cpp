@@ -101,6 +101,34 @@ TEST_F(Barracks, ADeadSoldierComesBackAfterItsOwnTimeOrTheBarracksTenSecondReque
   }
 }
 
+// The fixture soldier: 50 health, 4 damage. Health levels add 30 then 70,
+// blades 2 then 5.
+TEST_F(Barracks, AbilitiesStrengthenTheSoldiersOutAndTheirReplacements) {
+  Barrack* b = Build();
+  EXPECT_FALSE(b->Sells("Health")) << "nothing for sale without bonuses";
+  b->healthBonus = {30, 70};
+  b->dameBonus = {2, 5};
+  t.Seconds(14, kDt);
+  ASSERT_EQ(Soldiers(b), 3);
+  b->knight(1)->TakeDame(20);
+  float wounded = b->knight(1)->currentHeal;
+  b->Buy("Health", 1, "Health");
+  b->Buy("Health", 2, "Health");
+  b->Buy("Blades", 1, "Blades");
+  EXPECT_EQ(b->knight(1)->maxHeal, 120);
+  EXPECT_EQ(b->knight(1)->currentHeal, wounded + 70) << "the wound stays";
+  EXPECT_EQ(b->knight(2)->dame, 6);
+  eng::Ref<eng::GameObject> fallen = b->knight(3)->gameObject();
+  b->knight(3)->TakeDame(1000);
+  for (int i = 0; i < 1200 && !(b->knight(3) && !fallen); ++i) t.Frame(kDt);
+  ASSERT_NE(b->knight(3), nullptr);
+  t.Frame(kDt);
+  EXPECT_EQ(b->knight(3)->maxHeal, 120);
+  EXPECT_EQ(b->knight(3)->currentHeal, 120) << "a replacement comes out whole";
+  EXPECT_EQ(b->knight(3)->dame, 6);
+  EXPECT_EQ(b->BoughtSummary(), "Health 2, Blades 1");
+}
+
 TEST_F(Barracks, TwoDeathsAtOnceBringOneSoldierPerRequestLowerSlotFirst) {
   Barrack* b = Build();
   t.Seconds(14, kDt);

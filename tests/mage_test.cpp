@@ -144,6 +144,20 @@ TEST_F(MageTower, LevelThreeCastsRaysOfBothLooksAndLevelFourItsOwnBall) {
   EXPECT_EQ(casts[0].name, "Mage_bullet");
 }
 
+// The fixture's top level: 10 a shot, the ray's levels add 5, then 12.
+TEST_F(MageTower, TheTopLevelsStrongerRayCastsRaysWithTheBoughtLevelsDamage) {
+  Mage* top = Tower(4, {5, 0, 0});
+  EXPECT_TRUE(top->Sells("Ray"));
+  EXPECT_FALSE(top->Sells("Golem")) << "no summoner on the fixture";
+  top->Buy("Ray", 2, "Ray");
+  top->AddEnemy(Enemy({6, 1, 0}));
+  Run(0.8f);
+  ASSERT_EQ(casts.size(), 1u);
+  EXPECT_NE(casts[0].name, "Mage_bullet");
+  EXPECT_EQ(casts[0].dame, 10 + 12);
+  EXPECT_EQ(casts[0].from, top->pos_laze->position());
+}
+
 TEST_F(MageTower, PerksRaiseDamageAndTheRangeArea) {
   struct Case {
     std::vector<int> perks;
