@@ -152,6 +152,19 @@ TEST_F(Golems, APostKeeperSlidesHomeWithoutWalkingAndRegeneratesThere) {
   EXPECT_GT(k->currentHeal, 50) << "heals at home once 3 s have gathered";
 }
 
+TEST_F(Golems, AFighterStartsItsBlowWithinAQuarterUnitOfItsTarget) {
+  Golem* g = Fighter("Units/Timed", {0, 0, 0});
+  EnemyController* e = Still({0.45f, 0, 0});
+  t.Frame(kDt);
+  ASSERT_EQ(g->target.get(), e->gameObject());
+  for (int i = 0; i < 100 && !g->attacking(); ++i) t.Frame(kDt);
+  ASSERT_TRUE(g->attacking());
+  float x = g->gameObject()->position().x;
+  EXPECT_GE(x, 0.2f - 1e-4f) << "not from the soldier's 0.3";
+  EXPECT_LT(x, 0.25f) << "before reaching the stand point at 0.25";
+  EXPECT_TRUE(e->StartAttack) << "the blow makes it stand and fight";
+}
+
 TEST_F(Golems, ALuckyFighterDodgesAboutOneBlowInTen) {
   Golem* g = Fighter("Units/Lucky", {5, 5, 0});
   t.Frame(kDt);
