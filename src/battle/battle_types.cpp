@@ -4,6 +4,7 @@
 #include "battle/fly_controller.h"
 #include "battle/manager.h"
 #include "battle/teleport.h"
+#include "battle/wave_preview.h"
 #include "battle/wave_spawner.h"
 
 namespace battle {
@@ -13,6 +14,7 @@ void RegisterBattleTypes() {
   r.add<Manager>();
   r.add<WaveSpawnManager>();
   r.add<Circle_Spawn>();
+  r.add<WavePreview>();
   r.add<Wingame>();
   r.add<EnemyController>();
   r.add<FlyController>();

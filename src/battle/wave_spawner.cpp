@@ -7,6 +7,7 @@
 #include "battle/enemy_controller.h"
 #include "battle/fly_controller.h"
 #include "battle/manager.h"
+#include "battle/wave_preview.h"
 
 namespace battle {
 
@@ -16,6 +17,11 @@ constexpr float kBonusPerSecond = 15;
 constexpr float kWinDelay = 2;
 constexpr float kMarkerReach = 0.5f;  // a marker this close to its icon is not needed
 constexpr float kTextLift = 0.5f;
+const eng::Vec2 kPreviewReach{2.1f, 1.4f};       // preview centre from its icon
+
+int EarlyBonus(const WaveSpawnManager& s) {
+  return eng::RoundToInt(std::fabs(s.countToNextWave - s._time) * kBonusPerSecond);
+}
 // Children of the "UI" object.
 constexpr int kUpMarker = 10, kDownMarker = 11, kRightMarker = 12, kLeftMarker = 13, kBonusText = 14;
 
@@ -177,6 +183,7 @@ void Circle_Spawn::Reflect(eng::Reflector<Circle_Spawn>& r) {
   r.field("Left", &Circle_Spawn::Left);
   r.field("Up", &Circle_Spawn::Up);
   r.field("Down", &Circle_Spawn::Down);
+  r.field("preview", &Circle_Spawn::preview);
   r.method("Spawn_Now", &Circle_Spawn::Spawn_Now);
   r.method("Active_Direction", &Circle_Spawn::Active_Direction);
   r.method("Disactive_Direction", &Circle_Spawn::Disactive_Direction);
@@ -203,10 +210,46 @@ void Circle_Spawn::Awake() {
 }
 
 void Circle_Spawn::Update() {
+  ShowPreview();
   if (!Direction || !Direction->activeSelf()) return;
   eng::Vec2 gap = Direction->position().xy() - gameObject()->position().xy();
   if (gap.length() < kMarkerReach) Direction->SetActive(false);
 }
+
+// One preview per wave, beside the wave's first lit icon; the bonus it
+// shows follows the countdown.
+void Circle_Spawn::ShowPreview() {
+  WaveSpawnManager* spawner = WaveSpawnManager::_instance.get();
+  if (!spawner || preview.path.empty() || spawner->CurrentWave >= static_cast<int>(spawner->waves.size())) return;
+  const Wave& wave = spawner->waves[spawner->CurrentWave];
+  eng::GameObject* first = nullptr;
+  for (auto& icon : wave.iconSkull)
+    if (icon && icon->gameObject()->activeInHierarchy()) {
+      first = icon->gameObject();
+      break;
+    }
+  if (first != gameObject()) return HidePreview();
+  int bonus = spawner->firstTime ? -1 : EarlyBonus(*spawner);
+  if (!shown_) {
+    // On the side toward the middle of the view.
+    eng::Vec3 at = gameObject()->position();
+    eng::Vec2 mid = eng::TheWorld().screen().camera;
+    eng::Vec3 place = at + eng::Vec3(at.x < mid.x ? kPreviewReach.x : -kPreviewReach.x,
+                                     at.y > mid.y ? -kPreviewReach.y : kPreviewReach.y, 0);
+    shown_ = eng::TheWorld().Instantiate(preview, place);
+    if (!shown_) return;
+    if (auto* p = shown_->GetComponent<WavePreview>()) p->Show(wave, bonus);
+  } else if (auto* p = shown_->GetComponent<WavePreview>()) {
+    p->ShowBonus(bonus);
+  }
+}
+
+void Circle_Spawn::HidePreview() {
+  if (shown_) eng::Destroy(shown_.get());
+  shown_ = {};
+}
+
+void Circle_Spawn::OnDisable() { HidePreview(); }
 
 void Circle_Spawn::Active_Direction() {
   if (Direction) Direction->SetActive(true);
@@ -221,7 +264,7 @@ void Circle_Spawn::Spawn_Now() {
   WaveSpawnManager* spawner = WaveSpawnManager::_instance.get();
   if (!spawner) return;
   if (!spawner->firstTime) {
-    int bonus = eng::RoundToInt(std::fabs(spawner->countToNextWave - spawner->_time) * kBonusPerSecond);
+    int bonus = EarlyBonus(*spawner);
     if (goldtext) {
       goldtext->setPosition(pos_text);
       goldtext->SetActive(true);

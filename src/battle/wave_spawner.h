@@ -83,12 +83,21 @@ class Circle_Spawn : public eng::Behaviour {
   eng::Ref<eng::GameObject> Direction;
   eng::Vec3 pos_text;
   eng::Ref<eng::GameObject> goldtext;
+  // Beside the first lit icon of the coming wave: what the wave brings and
+  // the bonus a call would pay now.
+  eng::TemplateRef preview;
 
   void Awake() override;
   void Update() override;
+  void OnDisable() override;
   void Spawn_Now();
   void Active_Direction();
   void Disactive_Direction();
+
+ private:
+  void ShowPreview();
+  void HidePreview();
+  eng::Ref<eng::GameObject> shown_;
 };
 
 class Wingame : public eng::Behaviour {

@@ -230,7 +230,7 @@ def template(lv):
         icons.append({"name": name, "position": [at[0], at[1]], "active": False, "components": [
             {"type": "Image", "sprite": "wave_call", "size": [0.9, 0.9], "fillMethod": "radial"},
             {"type": "Button", "size": [0.9, 0.9], "handler": "Spawn_Now"},
-            {"type": "Circle_Spawn", side: True}],
+            {"type": "Circle_Spawn", side: True, "preview": "Battle/WavePreview"}],
             "children": [{"name": "Back", "position": [0, 0], "components": [
                 {"type": "Canvas", "order": 8}, {"type": "Image", "sprite": "wave_call_back", "size": [0.9, 0.9]}]}]})
     children.append({"name": "CallIcons", "position": [0, 0], "components": [{"type": "Canvas", "order": 9}],
