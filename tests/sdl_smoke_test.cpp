@@ -77,6 +77,7 @@ class SdlSmoke : public ::testing::Test {
     static int serial = 0;
     dir_ = fs::temp_directory_path() / ("sdl_smoke_" + std::to_string(getpid()) + "_" + std::to_string(serial++));
     fs::create_directories(dir_ / "sprites");
+    fs::copy(fs::path(TD_ASSETS_DIR) / "fonts", dir_ / "fonts");  // text needs the game's font
     // White, so the tint alone decides the colour on screen.
     std::ofstream(dir_ / "sprites" / "square.svg")
         << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 64 64'>"

@@ -8,6 +8,7 @@
 
 #include "game/scenario.h"
 #include "game/session.h"
+#include "platform/assets_location.h"
 #include "platform/backend.h"
 
 namespace {
@@ -25,6 +26,7 @@ const char* kUsage =
     "  --window WxH       open the window at that size (default 1280x720)\n"
     "  --dpi N            take the screen's density as N dots per inch\n"
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
+    "  --version          the game's version and where its data is\n"
     "  --help             this text\n";
 
 int Usage(const std::string& problem) {
@@ -60,7 +62,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 int main(int argc, char** argv) {
   game::SessionOptions opts;
-  bool headless = false;
+  bool headless = false, version = false;
   long frames = -1;
   std::string screenshot, scenario;
   eng::SdlOptions window;
@@ -76,6 +78,8 @@ int main(int argc, char** argv) {
     if (a == "--help" || a == "-h") {
       std::cout << kUsage;
       return 0;
+    } else if (a == "--version") {
+      version = true;
     } else if (a == "--headless") {
       headless = true;
     } else if (a == "--level") {
@@ -108,6 +112,11 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (version) {
+    std::cout << "towerdefence " << TD_VERSION << "\nassets: " << eng::LocateAssets(opts.assetsDir) << "\n";
+    return 0;
+  }
+
   if (!scenario.empty()) {
     // With --screenshot, the scenario's last state is drawn in a window.
     std::string shotError;
@@ -135,7 +144,7 @@ int main(int argc, char** argv) {
   }
 
   game::RegisterAllTypes();
-  eng::Assets probe(opts.assetsDir.empty() ? std::string(TD_ASSETS_DIR) : opts.assetsDir);
+  eng::Assets probe(eng::LocateAssets(opts.assetsDir));
   std::unique_ptr<eng::Backend> backend;
   if (headless) {
     backend = std::make_unique<eng::HeadlessBackend>();

@@ -15,6 +15,7 @@
 #include "game/battle_status.h"
 #include "game/session.h"
 #include "game/template_paths.h"
+#include "platform/assets_location.h"
 
 namespace game {
 
@@ -123,7 +124,7 @@ class Runner {
  public:
   // A runner that does not `play` only checks each line.
   Runner(std::string assetsDir, bool play)
-      : play_(play), probe_(assetsDir.empty() ? std::string(TD_ASSETS_DIR) : assetsDir) {
+      : play_(play), probe_(eng::LocateAssets(assetsDir)) {
     opts_.assetsDir = std::move(assetsDir);
     opts_.memoryStore = true;
   }

@@ -1,10 +1,11 @@
 #include "game/session.h"
 
-#include <cstdio>
 
 #include "game/data_error_panel.h"
 #include "game/game_types.h"
 #include "game/template_paths.h"
+#include "platform/assets_location.h"
+#include "platform/log.h"
 
 namespace game {
 
@@ -22,19 +23,19 @@ void RegisterAllTypes() {
 
 Session::Session(const SessionOptions& opts, eng::Backend& backend) : opts_(opts), backend_(backend) {
   RegisterAllTypes();
-  assets_ = std::make_unique<eng::Assets>(opts.assetsDir.empty() ? std::string(TD_ASSETS_DIR) : opts.assetsDir);
+  assets_ = std::make_unique<eng::Assets>(eng::LocateAssets(opts.assetsDir));
   if (opts.memoryStore) {
     store_ = std::make_unique<eng::MemoryStore>();
   } else {
     std::string dir = opts.dataDir.empty() ? eng::UserDataFolder() : opts.dataDir;
     if (dir.empty()) {
-      std::fprintf(stderr, "Saved progress: no user data folder; progress lasts for this run only.\n");
+      eng::Log("Saved progress: no user data folder; progress lasts for this run only.");
       store_ = std::make_unique<eng::MemoryStore>();
     } else {
       if (dir.back() != '/') dir += '/';
       std::string report;
       store_ = eng::OpenSqliteStore(dir + "progress.db", &report);
-      if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+      if (!report.empty()) eng::Log("%s", report.c_str());
     }
   }
   eng::Random::InitState(opts.seed);
@@ -94,7 +95,7 @@ bool Session::Frame() {
       world_->Step(dt);
     } catch (const eng::LoadError& e) {
       dataError_ = e.what();
-      std::fprintf(stderr, "Game data error: %s\n", e.what());
+      eng::Log("Game data error: %s", e.what());
       ShowDataErrorPanel(*world_, dataError_);
     }
     if (std::string refused = world_->TakeSceneError(); !refused.empty()) {

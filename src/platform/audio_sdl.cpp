@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/audio_mixer.h"
 
 namespace eng {
@@ -94,7 +95,7 @@ class MixerAudioSink : public AudioSink {
     // Volume first, so a muted clip never sounds for a buffer.
     Mix_Volume(ch, MixVolume(muted, volume));
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0)
-      std::fprintf(stderr, "Audio: cannot play on channel %d (%s)\n", ch, Mix_GetError());
+      Log("Audio: cannot play on channel %d (%s)", ch, Mix_GetError());
   }
 
   int CurrentChannel(uint64_t source) {
@@ -132,7 +133,7 @@ class MixerAudioSink : public AudioSink {
       if (chunk) break;
       why = path + ": " + Mix_GetError();
     }
-    if (!chunk) std::fprintf(stderr, "Audio: clip \"%s\" not loaded (%s); it stays silent.\n", clip.c_str(), why.c_str());
+    if (!chunk) Log("Audio: clip \"%s\" not loaded (%s); it stays silent.", clip.c_str(), why.c_str());
     chunks_[clip] = chunk;
     return chunk;
   }

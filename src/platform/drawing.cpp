@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/assets.h"
+#include "platform/log.h"
 #include "platform/world.h"
 
 namespace eng {
@@ -37,7 +38,7 @@ int CallOnComponents(GameObject* obj, const std::string& method) {
 
 void WarnOnce(const std::string& what) {
   static std::set<std::string> told;
-  if (told.insert(what).second) std::fprintf(stderr, "%s\n", what.c_str());
+  if (told.insert(what).second) Log("%s", what.c_str());
 }
 
 unsigned Channels(const AnimTrack& t) {

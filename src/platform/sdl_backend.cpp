@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/log.h"
 #include "platform/assets.h"
 #include "platform/audio_mixer.h"
 #include "platform/backend.h"
@@ -34,7 +34,7 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f 
 
 void LogOnce(const std::string& msg) {
   static std::set<std::string> seen;
-  if (seen.insert(msg).second) std::fprintf(stderr, "%s\n", msg.c_str());
+  if (seen.insert(msg).second) Log("%s", msg.c_str());
 }
 
 // Rounded up to the next power of 1.25, so nearby sizes share one raster
@@ -187,34 +187,14 @@ class SpriteCache {
 
 // ---------------------------------------------------------------- text
 
-std::string FindFontFile(bool bold) {
-  std::string path;
-  if (FcConfig* cfg = FcInitLoadConfigAndFonts()) {
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(bold ? "DejaVu Sans:bold" : "DejaVu Sans"));
-    if (pat) {
-      FcConfigSubstitute(cfg, pat, FcMatchPattern);
-      FcDefaultSubstitute(pat);
-      FcResult res;
-      if (FcPattern* match = FcFontMatch(cfg, pat, &res)) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file)
-          path = reinterpret_cast<const char*>(file);
-        FcPatternDestroy(match);
-      }
-      FcPatternDestroy(pat);
-    }
-    FcConfigDestroy(cfg);
-  }
-  if (path.empty() || !std::filesystem::is_regular_file(path)) {
-    const char* bolded = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    path = bold && std::filesystem::is_regular_file(bolded) ? bolded
-                                                            : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-  }
-  return path;
+// The font ships with the game, so text looks the same on every system.
+std::string FontFile(const Assets& assets, bool bold) {
+  return assets.root() + (bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf");
 }
 
 class TextCache {
  public:
+  explicit TextCache(const Assets& assets) : assets_(assets) {}
   ~TextCache() {
     Clear();
     CloseFonts();
@@ -261,8 +241,7 @@ class TextCache {
     int key = px * 2 + (bold ? 1 : 0);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
     if (fonts_.size() > 32) CloseFonts();  // many window sizes seen; start over
-    std::string& file = bold ? boldFile_ : regularFile_;
-    if (file.empty()) file = FindFontFile(bold);
+    std::string file = FontFile(assets_, bold);
     TTF_Font* f = TTF_OpenFont(file.c_str(), px);
     if (!f) {
       LogOnce("font " + file + " cannot be opened: " + TTF_GetError());
@@ -315,7 +294,7 @@ class TextCache {
     return out;
   }
 
-  std::string regularFile_, boldFile_;
+  const Assets& assets_;
   std::unordered_map<int, TTF_Font*> fonts_;
   std::list<std::pair<std::string, Rendered>> lru_;
   std::unordered_map<std::string, std::list<std::pair<std::string, Rendered>>::iterator> index_;
@@ -424,11 +403,11 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   else
     LogOnce(std::string("no text: ") + TTF_GetError());
   sprites_ = std::make_unique<SpriteCache>(renderer_, assets_);
-  text_ = std::make_unique<TextCache>();
+  text_ = std::make_unique<TextCache>(assets_);
 
   std::string report;
   audio_ = OpenMixerAudio(assets_.root() + "/sounds", &report);
-  if (!report.empty()) std::fprintf(stderr, "%s\n", report.c_str());
+  if (!report.empty()) Log("%s", report.c_str());
   if (!audio_) audio_ = std::make_unique<SilentAudio>();
   dpiOverride_ = opts.dpi;
   UpdateDisplay();
@@ -794,7 +773,7 @@ bool SdlBackend::Screenshot(const std::string& file) {
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surf->pixels, surf->pitch) == 0;
   if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
   ok = ok && IMG_SavePNG(surf, file.c_str()) == 0;
-  if (!ok) std::fprintf(stderr, "screenshot %s failed: %s\n", file.c_str(), SDL_GetError());
+  if (!ok) Log("screenshot %s failed: %s", file.c_str(), SDL_GetError());
   SDL_FreeSurface(surf);
   return ok;
 }

@@ -11,6 +11,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/log.h"
 #include "platform/store.h"
 
 namespace eng {
@@ -160,7 +161,7 @@ class SqliteStore : public Store {
     }
     if (!ok && !warned_) {
       warned_ = true;
-      std::fprintf(stderr, "Store: cannot write to %s (%s); changes are kept for this run only.\n",
+      Log("Store: cannot write to %s (%s); changes are kept for this run only.",
                    path_.c_str(), sqlite3_errmsg(db_));
     }
   }
@@ -286,7 +287,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
   std::string note;
   auto say = [&](const std::string& s) {
     if (report) *report = s;
-    else std::fprintf(stderr, "%s\n", s.c_str());
+    else Log("%s", s.c_str());
   };
   if (report) report->clear();
 

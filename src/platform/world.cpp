@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/assets.h"
+#include "platform/log.h"
 #include "platform/audio.h"
 #include "platform/drawing.h"
 #include "platform/physics.h"
@@ -55,7 +56,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && object_ && objec
 void Behaviour::Invoke(std::string_view method, float delay) {
   const MethodInfo* m = type().findMethod(method);
   if (!m) {
-    std::fprintf(stderr, "Invoke: %s has no method '%.*s'\n", type().name.c_str(), int(method.size()), method.data());
+    Log("Invoke: %s has no method '%.*s'", type().name.c_str(), int(method.size()), method.data());
     return;
   }
   gameObject()->world().ScheduleCall(this, m, delay, 0, false);
@@ -64,7 +65,7 @@ void Behaviour::Invoke(std::string_view method, float delay) {
 void Behaviour::InvokeRepeating(std::string_view method, float firstDelay, float interval) {
   const MethodInfo* m = type().findMethod(method);
   if (!m) {
-    std::fprintf(stderr, "InvokeRepeating: %s has no method '%.*s'\n", type().name.c_str(), int(method.size()),
+    Log("InvokeRepeating: %s has no method '%.*s'", type().name.c_str(), int(method.size()),
                  method.data());
     return;
   }
@@ -290,7 +291,7 @@ GameObject* World::InstantiateInPlace(std::string_view path) {
 
 GameObject* World::BuildForScene(std::string_view path) {
   if (!Assets::IsSafePath(path)) {
-    std::fprintf(stderr, "Instantiate: refused template path '%.*s'\n", int(path.size()), path.data());
+    Log("Instantiate: refused template path '%.*s'", int(path.size()), path.data());
     return nullptr;
   }
   return assets_.BuildTemplate(*this, path);
@@ -590,7 +591,7 @@ void World::ProcessSceneLoads() {
   try {
     DoLoadScene(index);
   } catch (const LoadError& e) {
-    std::fprintf(stderr, "Scene %d not loaded: %s\n", index, e.what());
+    Log("Scene %d not loaded: %s", index, e.what());
     sceneError_ = e.what();
   }
 }
