@@ -97,6 +97,10 @@ TEST(Loader, EveryKindOfBadDataNamesFileAndField) {
       {"integer beyond an int", R"({"components": [{"type": "Holder", "count": 4294967297}]})", {"count", "out of range"}},
       {"huge scale", R"({"scale": -1e39})", {"scale", "out of range"}},
       {"name that is not a string", R"({"name": 5})", {"Thing.json", "name", "expected a string"}},
+      {"ability no tower sells", R"({"components": [{"type": "CircleCollider2D"}, {"type": "UpgradeAbility", "ability": "Fly", "title": "Fly", "costs": [1], "texts": ["a"]}]})",
+       {"Thing.json", "UpgradeAbility", "'Fly' is sold by no tower"}},
+      {"ability levels without texts", R"({"components": [{"type": "CircleCollider2D"}, {"type": "UpgradeAbility", "ability": "Gun", "title": "Gun", "costs": [1, 2], "texts": ["a"]}]})",
+       {"Thing.json", "one line a level"}},
       {"template embedding itself", R"({"children": [{"template": "Thing"}]})", {"Thing.json", "embeds itself (Thing > Thing)"}},
   };
   for (auto& c : cases) {

@@ -2,6 +2,12 @@
 
 namespace towers {
 
+bool KnownAbility(std::string_view ability) {
+  for (const char* known : {"Chain", "Area", "Gun", "Poison", "Ray", "Golem", "Health", "Blades"})
+    if (ability == known) return true;
+  return false;
+}
+
 int AbilityHouse::AbilityLevel(std::string_view ability) const {
   for (auto& b : bought_)
     if (b.ability == ability) return b.level;

@@ -8,6 +8,10 @@
 
 namespace towers {
 
+// The abilities some tower sells: "Chain", "Area" (lightning), "Gun",
+// "Poison" (archers), "Ray", "Golem" (mage), "Health", "Blades" (barracks).
+bool KnownAbility(std::string_view ability);
+
 class AbilityHouse {
  public:
   virtual ~AbilityHouse() = default;

@@ -26,7 +26,7 @@ void UpgradeAbility::Reflect(eng::Reflector<UpgradeAbility>& r) {
 }
 
 void UpgradeAbility::Validate(eng::LoadContext& ctx) const {
-  if (ability.empty()) ctx.Fail("ability must name what the button sells");
+  if (!KnownAbility(ability)) ctx.Fail("ability '" + ability + "' is sold by no tower");
   if (title.empty()) ctx.Fail("title must be set (the info panel shows it)");
   if (costs.empty()) ctx.Fail("costs needs one price a level");
   for (int c : costs)

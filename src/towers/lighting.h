@@ -43,13 +43,11 @@ class Lighting : public TowerEnemies, public AbilityHouse {
   bool isAreaLight = false;
   int Area_dame1 = 0, Area_dame2 = 0, Area_dame3 = 0;
 
-  // 1: chains of 3, 2: chains of 4, anything else keeps numberTime.
+  // 1: chains of 3, 2: chains of 4, anything else keeps numberTime. Set,
+  // with levelArea, by the abilities bought.
   int levelLight() const { return levelLight_; }
-  void setLevelLight(int v) { levelLight_ = v; }
   int levelArea() const { return levelArea_; }
-  void setLevelArea(int v) { levelArea_ = v; }
   int Area_Dame() const { return Area_Dame_; }
-  void setArea_Dame(int v) { Area_Dame_ = v; }
 
   void Start() override;
   void Update() override;
