@@ -6,6 +6,7 @@
 #include "audio/sound_players.h"
 #include "battle/manager.h"
 #include "game/template_paths.h"
+#include "presentation/feedback.h"
 #include "projectiles/parabol.h"
 #include "units/golem.h"
 #include "units/hero.h"
@@ -21,6 +22,7 @@ constexpr float kBarScale = 0.3f;
 // "Change" values while walking, and dying.
 constexpr int kSideways = 0, kWalkUp = 1, kWalkDown = 2, kDying = 6;
 constexpr float kDeathLinger = 1;  // seconds the body stays for its death
+const eng::Vec3 kGoldGainLift{0, 0.7f, 0};  // the "+N" starts above the body
 // Fighting allied units.
 constexpr int kStrike = 4, kShoot = 5;
 constexpr float kCloseReach = 0.3f;  // a ranged enemy strikes rather than shoots
@@ -319,6 +321,7 @@ void EnemyController::Die() {
   if (!bloodEffect.empty() && blood_pos) eng::TheWorld().Instantiate(bloodEffect, blood_pos->position());
   Manager::money += coin;
   if (auto* m = Manager::_instance.get()) m->setcoin();
+  if (coin > 0) presentation::ShowNotice(paths::GoldGain.path(), gameObject()->position() + kGoldGainLift, coin);
   eng::Destroy(gameObject(), kDeathLinger);
 }
 

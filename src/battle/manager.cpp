@@ -5,6 +5,7 @@
 #include "audio/sound_players.h"
 #include "battle/progress.h"
 #include "battle/spawn_level.h"
+#include "presentation/feedback.h"
 
 namespace battle {
 
@@ -165,7 +166,10 @@ eng::Routine Manager::HidePanelOption() {
 void Manager::TakeHeart() {
   if (life <= 0) return;
   --life;
-  if (lifeText) lifeText->text = std::to_string(life);
+  if (lifeText) {
+    lifeText->text = std::to_string(life);
+    presentation::Flash::On(lifeText->gameObject());
+  }
   if (life <= 0) {
     isFinishing = true;
     Defeat();

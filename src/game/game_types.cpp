@@ -11,6 +11,7 @@
 #include "menus/menus_types.h"
 #include "presentation/camera.h"
 #include "presentation/decor.h"
+#include "presentation/feedback.h"
 #include "projectiles/projectiles_types.h"
 #include "projectiles/timed_effects.h"
 #include "towers/archer_types.h"
@@ -38,6 +39,7 @@ void RegisterGameTypes() {
   r.add<audio::SoundManager2>();
   r.add<audio::Rung>();
   presentation::RegisterCameraTypes();
+  presentation::RegisterFeedbackTypes();
   audio::RegisterProgressAudioTypes();
   battle::RegisterBattleTypes();
   projectiles::RegisterProjectileTypes();

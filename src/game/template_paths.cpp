@@ -32,12 +32,15 @@ const eng::CodePath GunBullet{"Archer/Bullet_gun", {{"Archer"}}};
 const eng::CodePath LightningBolt{"Cannon/Light", {{"Lighting"}}};
 const eng::CodePath LightningMenu{"Interface/CannonInterface4", {{"Lighting"}}};
 const eng::CodePath RallyMarker{"Flag", {{"Barrack"}}};
+const eng::CodePath GoldGain{"Effects/GoldGain", {{"EnemyController"}}};
+const eng::CodePath ShortOfGold{"Effects/ShortOfGold", {{"Turret"}, {"Upgrade"}}};
 
 void RegisterTemplatePaths() {
   for (const eng::CodePath* p :
        {&Level, &SoundPlayers, &Node, &ArcherTower, &BarrackTower, &CannonTower, &MageTower, &ArcherZone, &BarrackZone, &CannonZone,
         &MageZone, &ArcherMenu, &BarrackMenu, &CannonMenu, &MageMenu, &Arrow, &GreenArrow, &CannonShell, &MageBall, &MageTopBall,
-        &MageRay, &PoisonArrow, &GunBullet, &LightningBolt, &LightningMenu, &RallyMarker}) {
+        &MageRay, &PoisonArrow, &GunBullet, &LightningBolt, &LightningMenu, &RallyMarker,
+        &GoldGain, &ShortOfGold}) {
     for (auto& b : p->builders())
       if (!eng::TypeRegistry::get().find(b.type))
         throw std::logic_error("template path " + p->pattern() + ": no behaviour '" + b.type + "'");

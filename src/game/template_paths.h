@@ -17,6 +17,7 @@ extern const eng::CodePath Arrow, GreenArrow, CannonShell, MageBall, MageTopBall
 extern const eng::CodePath PoisonArrow, GunBullet;        // the top archers' abilities
 extern const eng::CodePath LightningBolt, LightningMenu;  // "Cannon/Light", "Interface/CannonInterface4"
 extern const eng::CodePath RallyMarker;
+extern const eng::CodePath GoldGain, ShortOfGold;  // "+N" where a kill paid; why a tap bought nothing
 
 // Hands them to the loader; fails loudly if a builder is not a registered
 // behaviour (a renamed class must not silently stop the checks).

@@ -6,10 +6,13 @@
 #include "audio/sound_players.h"
 #include "battle/manager.h"
 #include "game/template_paths.h"
+#include "presentation/feedback.h"
 
 namespace towers {
 
 namespace {
+
+const eng::Vec3 kShortOfGoldLift{0, 0.55f, 0};  // the note sits above the button
 
 // What each button kind previews, says and builds.
 struct Kind {
@@ -88,7 +91,11 @@ void Turret::OnMouseDown() {
   CancelInvoke("Check");
   waspick = true;
   audio::SoundTower::Play(&audio::SoundTower::Click);
-  if (battle::Manager::money < cost) return;
+  if (battle::Manager::money < cost) {
+    presentation::ShowNotice(paths::ShortOfGold.path(), gameObject()->position() + kShortOfGoldLift,
+                             cost - battle::Manager::money, true);
+    return;
+  }
   ++number;
   ShowZone();
   Show_UI_Text();

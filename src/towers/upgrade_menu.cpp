@@ -8,10 +8,13 @@
 #include "battle/progress.h"
 #include "game/template_paths.h"
 #include "towers/tower_common.h"
+#include "presentation/feedback.h"
 
 namespace towers {
 
 namespace {
+
+const eng::Vec3 kShortOfGoldLift{0, 0.55f, 0};  // the note sits above the button
 
 using Kind = UpgradeHouse::Kind;
 
@@ -189,7 +192,11 @@ void Upgrade::CloseMenuSoon() {
 // earlier tap of this button showed it.
 void Upgrade::OnMouseDown() {
   audio::SoundTower::Play(&audio::SoundTower::Click);
-  if (battle::Manager::money < cost) return;
+  if (battle::Manager::money < cost) {
+    presentation::ShowNotice(paths::ShortOfGold.path(), gameObject()->position() + kShortOfGoldLift,
+                             cost - battle::Manager::money, true);
+    return;
+  }
   ++number;
   SwitchText();
   ShowText();
