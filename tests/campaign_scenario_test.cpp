@@ -35,6 +35,9 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
       {"level4_no_towers", 4, "lost", 0, 0},
       {"level4_mixed_win", 4, "won", 3, 3},
       {"level4_cannons_only", 4, "lost", 0, 0},
+      {"level5_no_towers", 5, "lost", 0, 0},
+      {"level5_mixed_win", 5, "won", 3, 3},
+      {"level5_archers_only", 5, "won", 1, 2},
   };
   for (const Case& c : cases) {
     auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");

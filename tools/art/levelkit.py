@@ -204,11 +204,15 @@ def template(lv):
     children.append({"name": "Nodes", "position": [0, 0], "children": [
         {"template": "Node", "name": f"Node{i + 1}", "position": [p[0], p[1]]} for i, p in enumerate(lv.spots)]})
     if lv.gates:
-        gates = []
+        gates, exits_built = [], set()
         for name, entrance, exits in lv.gates:
+            exits = exits or lv.gates[0][2]  # no exits of its own: the first teleporter's
             records = [{"gate": f"Gates/{exit_name}", "Path": f"Paths/{path}"} for exit_name, _, path in exits]
             gates.append(gate_object(name, entrance, records))
-            gates += [gate_object(exit_name, point) for exit_name, point, _ in exits]
+            for exit_name, point, _ in exits:
+                if exit_name not in exits_built:
+                    gates.append(gate_object(exit_name, point))
+                    exits_built.add(exit_name)
         children.append({"name": "Gates", "position": [0, 0], "children": gates})
     if lv.animated:
         children.append({"name": "Decor", "position": [0, 0], "children": [
@@ -506,7 +510,7 @@ class Painter:
             return False
         if any(math.dist(p, s) < 1.0 + clearance for s in lv.spots):
             return False
-        if any(math.dist(p, g[1]) < 1.0 for g in lv.gates) or any(math.dist(p, e[1]) < 1.0 for g in lv.gates for e in g[2]):
+        if any(math.dist(p, g[1]) < 1.2 for g in lv.gates) or any(math.dist(p, e[1]) < 1.2 for g in lv.gates for e in g[2]):
             return False
         if any(math.dist(p, q) < 0.8 for _, q, _ in lv.icons):
             return False

@@ -108,7 +108,46 @@ def level4():
     return lv
 
 
-LEVELS = {2: level2, 3: level3, 4: level4}
+def level5():
+    lv = Level(5, "Mire of Stones", "marsh", seed=57)
+    lv.gold, lv.countdown = 560, 12
+    lv.hero = (5.0, 0.6)
+    last = [(6.2, 0.6), (8.8, 0.6)]
+    # Both roads end in standing stones; each sends its walkers out of the
+    # northern or the southern gate, whose roads meet before the exit.
+    lv.path("A", (-12.6, -0.6), [(-11.5, -0.6), (-6.8, -0.6), (-6.8, 2.8), (-1.6, 2.8)])
+    lv.path("B", (-3.6, -5.6), [(-3.6, -5.2), (-3.6, -3.2), (5.6, -3.2)])
+    lv.path("N", (2.2, 3.6), [(2.2, 3.6), (6.2, 3.6)] + last, out=(12.6, 0.6))
+    lv.path("S", (0.2, -0.8), [(0.2, -0.8), (3.6, -0.8), (3.6, 0.6)] + last)
+    exits = [("GateNorth", (2.2, 3.6), "N"), ("GateSouth", (0.2, -0.8), "S")]
+    lv.gates = [("StonesWest", (-2.1, 2.8), exits), ("StonesSouth", (5.1, -3.2), [])]
+    lv.fly("FlyA", (-12.6, 4.3), [(-11.5, 4.3), (-4.0, 3.9), (3.0, 2.0), (8.8, 0.7)])
+    lv.fly("FlyB", (-12.6, -3.0), [(-11.5, -3.0), (-5.0, -1.8), (2.0, -2.2), (8.8, 0.5)])
+    lv.icons = [("IconA", (-8.2, -0.6), LEFT), ("IconB", (-3.6, -4.3), DOWN)]
+    lv.spots = [(-5.0, 1.2), (-1.0, 4.2), (-5.6, -2.2), (-1.6, -1.8), (1.8, 1.6), (4.9, 2.1),
+                (2.0, -2.0), (7.6, 2.4), (7.6, -0.9), (5.4, -1.5), (0.4, -4.25), (-0.2, 1.2)]
+    lv.water = [("pond", [(-10.8, 1.4), (-9.2, 1.8), (-8.4, 2.8), (-9.4, 3.8), (-11.2, 3.4)], 0),
+                ("pond", [(-10.6, -2.4), (-8.6, -2.2), (-8.2, -3.4), (-9.6, -4.4), (-11.2, -3.8)], 0),
+                ("pond", [(9.4, -2.0), (11.4, -1.8), (11.6, -3.4), (10.2, -4.2), (9.2, -3.2)], 0),
+                ("pond", [(2.4, -4.1), (3.6, -3.9), (4.0, -4.6), (3.0, -5.1), (2.1, -4.8)], 0)]
+    lv.props = [("deadtree", (10.2, 3.6), 1.3), ("deadtree", (-6.2, 4.5), 1.1), ("mushroom", (-4.6, -4.2), 1.3)]
+    lv.decor_density = 1.0
+    A, B = ["IconA"], ["IconA", "IconB"]
+    lv.wave(A, ("Scout", 6, "A"))
+    lv.wave(B, ("Runner", 6, "A"), ("Scout", 5, "B"))
+    lv.wave(B, ("Hunter", 3, "B"), ("Knight", 2, "A"), ("Bat", 4, "FlyA"))
+    lv.wave(B, ("Wraith", 3, "A"), ("Runner", 6, "B"), ("Brute", 2, "A"))
+    lv.wave(B, ("Troll", 1, "B"), ("Knight", 3, "A"), ("Hunter", 3, "A"), ("Bat", 5, "FlyB"))
+    lv.wave(B, ("Wraith", 3, "B"), ("Runner", 6, "A"), ("Shaman", 3, "B"), ("Wyvern", 2, "FlyA"))
+    lv.wave(B, ("Troll", 1, "A"), ("Knight", 3, "B"), ("Brute", 3, "A"), ("Hunter", 3, "B"))
+    lv.wave(B, ("Runner", 10, "A"), ("Wraith", 4, "B"), ("Knight", 3, "A"), ("Wyvern", 3, "FlyB"))
+    lv.wave(B, ("Troll", 2, "B"), ("Brute", 3, "A"), ("Wraith", 4, "A"), ("Hunter", 4, "B"), ("Bat", 6, "FlyA"))
+    lv.wave(B, ("Troll", 2, "A"), ("Knight", 4, "B"), ("Wraith", 4, "A"), ("Runner", 8, "B"), ("Hunter", 4, "A"),
+            ("Wyvern", 3, "FlyA"), ("Bat", 6, "FlyB"))
+    return lv
+
+
+LEVELS = {2: level2, 3: level3, 4: level4, 5: level5}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
