@@ -218,16 +218,12 @@ def template(lv):
         children.append({"name": "Decor", "position": [0, 0], "children": [
             {"template": t, "name": f"Decor{i}", "position": [p[0], p[1]]} for i, (t, p) in enumerate(lv.animated)]})
     children.append({"name": "LimitSpell", "position": [0, 0], "children": limit_areas(lv)})
-    children.append({"template": "Battle/BattleUI", "name": "UI", "overrides": {"Manager": {
-        "initCoin": lv.gold, "_Interface": "Interface/BuildMenu", "build": "Battle/BuildSite",
-        "sprite": ["ArcherBuild", "BarrackBuild", "MageBuild", "CannonBuild"],
-        "Tower": ["Archer/Archer0", "Barrack/Barrack0", "Mage/Mage0", "Cannon/Cannon0"]}}})
-    children.append({"name": "Canvas_Tower", "position": [0, 0],
-                     "components": [{"type": "Canvas", "order": 60, "enabled": False}],
-                     "children": [{"name": "Plate", "components": [{"type": "Image", "sprite": "price_tag", "size": [1.7, 0.42]}],
-                                   "children": [{"name": "Label", "position": [0, 0.01], "components": [
-                                       {"type": "Text", "text": "", "size": [1.6, 0.34], "fontSize": 0.26, "color": "#fff6dc",
-                                        "bold": True, "outline": True}]}]}]})
+    # The battle interface pieces are level 1's, with this level's gold.
+    first = {c["name"]: c for c in json.load(open(os.path.join(ROOT, "templates", "Level", "Level1.json")))["children"]}
+    ui = json.loads(json.dumps(first["UI"]))
+    ui["overrides"]["Manager"]["initCoin"] = lv.gold
+    children.append(ui)
+    children.append(first["Canvas_Tower"])
     children.append({"template": "Info/Canvas_Info", "name": "Canvas_Info"})
     icons = []
     for name, at, side in lv.icons:
