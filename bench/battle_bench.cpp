@@ -1,84 +1,19 @@
-// A level 1 battle in full swing: archer towers on every build spot (and two
-// more), a crowd of attackers strung along both roads, arrows in the air.
-// One frame of game logic and physics, as the frame loop runs it.
+// One frame of game logic and physics in a busy level 1 battle, as the
+// frame loop runs it; and a whole scripted level 1 battle, headless.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <random>
-#include <string>
-#include <vector>
+#include <chrono>
+#include <stdexcept>
 
-#include "battle/enemy_controller.h"
-#include "battle/manager.h"
-#include "game/session.h"
-#include "platform/engine.h"
+#include "battle_fixture.h"
+#include "game/scenario.h"
 #include "projectiles/parabol.h"
 
 namespace {
 
-// The eight build spots of level 1, then two more beside the roads.
-const eng::Vec3 kSpots[] = {{-6.28f, 1.22f, 0}, {-2.44f, -2.39f, 0}, {0.56f, 3.78f, 0}, {0.39f, 1.17f, 0},
-                            {1.28f, -2.17f, 0}, {5.11f, 1.78f, 0},   {5.17f, -0.83f, 0}, {7.89f, -4.0f, 0},
-                            {-3.4f, 1.3f, 0},   {2.4f, -0.6f, 0}};
-
-class Battle {
- public:
-  Battle(int towers, int enemies) : wanted_(enemies) {
-    game::SessionOptions o;
-    o.memoryStore = true;
-    o.level = 1;
-    session_ = std::make_unique<game::Session>(o, backend_);
-    std::string error;
-    if (!session_->Start(&error)) throw std::runtime_error(error);
-    for (int i = 0; i < 5; ++i) Step();
-    eng::World& w = world();
-    for (int i = 0; i < towers; ++i) {
-      if (eng::GameObject* spot = w.Find("Node" + std::to_string(i + 1))) w.Destroy(spot);
-      w.Instantiate("Archer/Archer" + std::to_string(i % 5), kSpots[i % 10]);
-    }
-    for (const char* name : {"PathA", "PathB"})
-      if (eng::GameObject* p = w.Find(name)) paths_.push_back(p);
-    TopUp();
-    for (int i = 0; i < 60; ++i) Step();  // set-up done, contacts listed, volleys under way
-  }
-
-  eng::World& world() { return session_->world(); }
-  void Step() {
-    // Nobody may lose or win while we measure.
-    battle::Manager::life = 20;
-    battle::Manager::isFinishing = false;
-    world().Step(1.f / 60.f);
-  }
-  int Alive() { return static_cast<int>(world().FindGameObjectsWithTag("Enemy").size()); }
-
-  // Attackers that reached a goal are replaced, somewhere along a road.
-  void TopUp() {
-    for (int n = Alive(); n < wanted_; ++n) Spawn();
-  }
-
- private:
-  void Spawn() {
-    eng::GameObject* path = paths_[rng_() % paths_.size()];
-    int segments = path->childCount() - 1;
-    int s = static_cast<int>(rng_() % segments);
-    float f = std::uniform_real_distribution<float>(0, 1)(rng_);
-    eng::Vec3 a = path->GetChild(s)->position(), b = path->GetChild(s + 1)->position();
-    eng::GameObject* e = world().Instantiate("Enemy/Scout", a + (b - a) * f);
-    auto* walker = e->GetComponent<battle::EnemyController>();
-    walker->Path = path;
-    walker->maxHeal = 1e9f;     // arrows wound, nobody dies
-    walker->movespeed = 0.05f;  // the crowd stays on the field
-  }
-
-  eng::HeadlessBackend backend_;
-  std::unique_ptr<game::Session> session_;
-  std::vector<eng::GameObject*> paths_;
-  std::mt19937 rng_{11};
-  int wanted_;
-};
-
 void BM_BattleFrame(benchmark::State& state) {
-  Battle b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  eng::HeadlessBackend backend;
+  bench::Battle b(backend, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   int n = 0;
   for (auto _ : state) {
     b.Step();
@@ -96,5 +31,25 @@ BENCHMARK(BM_BattleFrame)
     ->Args({10, 300})
     ->Args({0, 300})
     ->Unit(benchmark::kMicrosecond);
+
+// The archers' winning level 1 script, start-up included, as the scenario
+// runner plays it. "realtime" is game seconds per second of wall time.
+void BM_Level1Battle(benchmark::State& state) {
+  const std::string script = std::string(TD_BENCH_SCENARIOS) + "/level1_archers_win.txt";
+  double gameSeconds = 0, wallSeconds = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    game::ScenarioResult r = game::RunScenarioFile(script);
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!r.ok || r.outcome != "won") {
+      state.SkipWithError(("the scenario did not win: " + r.error + r.json).c_str());
+      return;
+    }
+    size_t at = r.json.find("\"time\":");
+    gameSeconds += std::stod(r.json.substr(at + 7));
+  }
+  state.counters["realtime"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_Level1Battle)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
