@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "game/demo.h"
+#include "game/session.h"
+#include "platform/backend.h"
 #include "test_world.h"
 
 using namespace eng;
@@ -287,6 +289,101 @@ TEST_F(Physics, EventsAgreeWithAPlainOverlapTestOfEveryPair) {
   for (auto& z : zones) EXPECT_EQ(z.list->errors, 0);
 }
 
+// Boxes turning and sliding past each other: the box-box test must agree
+// with Box2D's own test of the same shapes given as polygons, and a box
+// that only turns in place is tested again.
+TEST_F(Physics, TurningBoxesAgreeWithTheSamePolygons) {
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> pos(-3, 3), size(0.2f, 2), turn(0, 360);
+  struct Pair {
+    GameObject *box, *poly;
+    ZoneList *boxList, *polyList;
+  };
+  auto add = [&](const char* name, Vec2 at, Vec2 sz, float deg, int layer, bool asPolygon) {
+    GameObject* o = t->CreateObject(name);
+    o->layer = layer;
+    o->setPosition(at);
+    o->setLocalRotation(deg);
+    Collider2D* c;
+    if (asPolygon) {
+      auto* p = o->AddComponent<PolygonCollider2D>();
+      p->points = {{-sz.x / 2, -sz.y / 2}, {sz.x / 2, -sz.y / 2}, {sz.x / 2, sz.y / 2}, {-sz.x / 2, sz.y / 2}};
+      c = p;
+    } else {
+      auto* b = o->AddComponent<BoxCollider2D>();
+      b->size = sz;
+      c = b;
+    }
+    c->isTrigger = true;
+    return o;
+  };
+  // Fixed boxes on layer 8 (as boxes) and 9 (the same as polygons); movers
+  // on layer 10 (boxes) and 11 (polygons). 8 meets 10, 9 meets 11 only.
+  std::vector<Pair> fixed, movers;
+  for (int i = 0; i < 12; ++i) {
+    Vec2 at{pos(rng), pos(rng)}, sz{size(rng), size(rng)};
+    float deg = turn(rng);
+    GameObject* b = add("fixed", at, sz, deg, 8, false);
+    GameObject* p = add("fixed", at, sz, deg, 9, true);
+    fixed.push_back({b, p, b->AddComponent<ZoneList>(), p->AddComponent<ZoneList>()});
+  }
+  for (int i = 0; i < 12; ++i) {
+    Vec2 at{pos(rng), pos(rng)}, sz{size(rng), size(rng) * 0.3f};
+    float deg = turn(rng);
+    GameObject* b = add("mover", at, sz, deg, 10, false);
+    GameObject* p = add("mover", at, sz, deg, 11, true);
+    movers.push_back({b, p, nullptr, nullptr});
+  }
+  PhysicsWorld& pw = t->physics();
+  for (int a = 8; a <= 11; ++a)
+    for (int b = 8; b <= 11; ++b) pw.SetLayerCollision(a, b, (a == 8 && b == 10) || (a == 10 && b == 8) ||
+                                                            (a == 9 && b == 11) || (a == 11 && b == 9));
+  int contacts = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    for (size_t i = 0; i < movers.size(); ++i) {
+      Pair& m = movers[i];
+      float deg = m.box->localRotation() + 3.f + i;  // every one turns in place...
+      m.box->setLocalRotation(deg);
+      m.poly->setLocalRotation(deg);
+      if (i % 2) {  // ...half of them also slide
+        Vec3 at = m.box->position() + Vec3(0.02f, 0.01f * (i % 3), 0);
+        m.box->setPosition(at);
+        m.poly->setPosition(at);
+      }
+    }
+    t.Frame();
+    for (size_t i = 0; i < fixed.size(); ++i) {
+      std::set<GameObject*> byBox, byPoly;
+      for (auto* c : fixed[i].boxList->inside) byBox.insert(c->gameObject());
+      for (auto* c : fixed[i].polyList->inside) byPoly.insert(c->gameObject());
+      for (auto& m : movers) {
+        contacts += byBox.count(m.box);
+        ASSERT_EQ(byBox.count(m.box), byPoly.count(m.poly)) << "frame " << frame << ", fixed box " << i;
+      }
+    }
+  }
+  EXPECT_GT(contacts, 200);
+}
+
+// A removed collider's slot is used again at once; its old candidates must
+// not make a new collider touch its own object.
+TEST_F(Physics, ANewColliderInAFreedSlotNeverTouchesItsOwnObject) {
+  GameObject* zone = Circle("zone", {0, 0}, 1, true);
+  GameObject* m = Circle("m", {0.5f, 0}, 0.2f, false);
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"m+zone", "zone+m"}));
+  zone->GetComponent<Collider2D>()->setEnabled(false);  // frees its slot, leaves at once
+  EXPECT_EQ(TakeLog(), (Log{"m-zone", "zone-m"}));
+  auto* extra = m->AddComponent<CircleCollider2D>();  // takes the zone's slot
+  extra->radius = 1;
+  extra->isTrigger = true;
+  Step();
+  EXPECT_EQ(TakeLog(), Log{});
+  zone->GetComponent<Collider2D>()->setEnabled(true);
+  Step();
+  EXPECT_EQ(TakeLog(), (Log{"m+zone", "m+zone", "zone+m", "zone+m"}));  // both of m's colliders
+}
+
 TEST_F(Physics, LayerMatrixDecidesWhichLayersMeet) {
   PhysicsWorld& pw = t->physics();
   EXPECT_TRUE(pw.LayersCollide(8, 8));
@@ -516,6 +613,71 @@ TEST(PhysicsData, BodyKindAndPolygonAreCheckedAtLoad) {
     }
   }
   fs::remove_all(root);
+}
+
+TEST(PhysicsData, LayerRulesNameTheLayersThatMeet) {
+  fs::path root = fs::temp_directory_path() / "physics-test-layers";
+  fs::create_directories(root);
+  struct Case {
+    const char* json;
+    const char* error;  // "" = reads
+  } cases[] = {
+      {R"({"layers": {"A": 3, "B": 4, "C": 5}, "meet": [["A", "B"], ["C", "C"]]})", ""},
+      {R"({"layers": {"A": 3}, "meet": [["A", "Z"]]})", "meet[0]: unknown layer 'Z'"},
+      {R"({"layers": {"A": 32}, "meet": []})", "layers.A: expected a layer number from 0 to 31"},
+      {R"({"layers": {"A": 1, "B": 1}, "meet": []})", "already has a name"},
+      {R"({"layers": {"A": 1}, "meet": [["A"]]})", "meet[0]: expected a pair"},
+      {R"({"layers": {"A": 1}})", "meet: expected a list"},
+      {R"({"layers": {"A": 1}, )", "malformed JSON"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    std::ofstream(root / "physics.json") << c.json;
+    std::string err;
+    LayerRules rules;
+    try {
+      rules = ReadLayerRules(root.string());
+    } catch (const LoadError& e) {
+      err = e.what();
+    }
+    if (*c.error) {
+      EXPECT_NE(err.find(c.error), std::string::npos) << err;
+      EXPECT_NE(err.find("assets/physics.json"), std::string::npos) << err;
+      continue;
+    }
+    ASSERT_EQ(err, "");
+    PhysicsWorld pw;
+    pw.UseLayerRules(rules);
+    EXPECT_TRUE(pw.LayersCollide(3, 4));
+    EXPECT_TRUE(pw.LayersCollide(4, 3));
+    EXPECT_TRUE(pw.LayersCollide(5, 5));
+    EXPECT_FALSE(pw.LayersCollide(3, 3));  // named, not listed
+    EXPECT_FALSE(pw.LayersCollide(3, 5));
+    EXPECT_TRUE(pw.LayersCollide(0, 3));   // a layer without a name meets all
+    EXPECT_TRUE(pw.LayersCollide(0, 0));
+  }
+  fs::remove_all(root);
+  EXPECT_EQ(ReadLayerRules(root.string()).named, 0u);  // no file, no rules
+}
+
+// The shipped rules, as a battle uses them: the road meets only the markers.
+TEST(PhysicsData, ABattleKeepsTheRoadFromEnemiesAndSpots) {
+  game::SessionOptions o;
+  o.memoryStore = true;
+  o.level = 1;
+  HeadlessBackend backend;
+  game::Session session(o, backend);
+  std::string error;
+  ASSERT_TRUE(session.Start(&error)) << error;
+  session.Frame();  // the level is copied in before the first frame
+  PhysicsWorld& pw = session.world().physics();
+  GameObject* road = session.world().FindWithTag("LimitSpell");
+  ASSERT_NE(road, nullptr);
+  EXPECT_FALSE(pw.LayersCollide(road->layer, 0));
+  EXPECT_FALSE(pw.LayersCollide(road->layer, road->layer));
+  EXPECT_TRUE(pw.LayersCollide(road->layer, kIgnoreRaycastLayer));
+  EXPECT_TRUE(pw.LayersCollide(0, kIgnoreRaycastLayer));
+  EXPECT_FALSE(pw.LayersCollide(kIgnoreRaycastLayer, kIgnoreRaycastLayer));
 }
 
 }  // namespace

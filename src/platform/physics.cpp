@@ -216,6 +216,23 @@ bool CircleBox(Vec2 c, float r, const WorldShape& box) {
   return qx * qx + qy * qy <= r * r;
 }
 
+// Two boxes overlap unless one of their four edge directions separates
+// them. Gaps up to Box2D's own overlap tolerance count as touching.
+bool BoxBox(const WorldShape& a, const WorldShape& b) {
+  constexpr float kTouch = 10 * 1.1920929e-7f;
+  float dx = b.c.x - a.c.x, dy = b.c.y - a.c.y;
+  // b's axes in a's frame: |R| terms for projecting b's half extents.
+  float c = a.cs * b.cs + a.sn * b.sn, s = a.cs * b.sn - a.sn * b.cs;
+  float ac = std::fabs(c), as = std::fabs(s);
+  float tx = a.cs * dx + a.sn * dy, ty = -a.sn * dx + a.cs * dy;
+  if (std::fabs(tx) > a.hx + ac * b.hx + as * b.hy + kTouch) return false;
+  if (std::fabs(ty) > a.hy + as * b.hx + ac * b.hy + kTouch) return false;
+  float ux = b.cs * dx + b.sn * dy, uy = -b.sn * dx + b.cs * dy;
+  if (std::fabs(ux) > b.hx + ac * a.hx + as * a.hy + kTouch) return false;
+  if (std::fabs(uy) > b.hy + as * a.hx + ac * a.hy + kTouch) return false;
+  return true;
+}
+
 bool PointInBox(Vec2 p, const WorldShape& box) {
   float dx = p.x - box.c.x, dy = p.y - box.c.y;
   float lx = box.cs * dx + box.sn * dy, ly = -box.sn * dx + box.cs * dy;
@@ -280,12 +297,16 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
     uint8_t kind = kCircle;
     bool empty = false;
+    // Shape, box, layer or flags differ from what the last pair test saw:
+    // pairs of two unchanged colliders keep their state untested.
+    bool changed = true;
+    bool dead = false;  // removed; its slot is freed once its pairs are dropped
   };
   struct Cold {
     uint64_t serial = 0;  // order of Add
     ObjectKey key;
     uint32_t member = 0;  // index in its layer's member list
-    uint32_t candidates = 0;
+    std::vector<uint32_t> touching;  // slots it touches now
     std::unique_ptr<b2PolygonShape> poly;
     uint64_t polyStamp = 0;  // sync at which a box's polygon was last built
   };
@@ -320,7 +341,9 @@ struct PhysicsWorld::Impl {
   std::vector<Brief> brief;
   std::vector<Cold> cold;
   std::vector<uint32_t> freeSlots;
+  std::vector<uint32_t> deadSlots;  // removed since the last pair pass, in order
   std::vector<uint32_t> dirtyList;
+  std::vector<uint32_t> changedList;
   std::array<Layer, kLayers> layers;
   std::array<uint32_t, kLayers> collide;
   std::vector<Body> bodies;
@@ -334,21 +357,41 @@ struct PhysicsWorld::Impl {
   Impl() { collide.fill(~0u); }
 
   void MarkDirty(uint32_t s) {
+    MarkChanged(s);
     if (ent[s].dirty) return;
     ent[s].dirty = true;
     dirtyList.push_back(s);
+  }
+
+  void MarkChanged(uint32_t s) {
+    if (brief[s].changed) return;
+    brief[s].changed = true;
+    changedList.push_back(s);
+  }
+
+  static void Unlink(std::vector<uint32_t>& list, uint32_t s) {
+    auto it = std::find(list.begin(), list.end(), s);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
   }
 
   // ---- shapes
 
   void UpdateShape(uint32_t s) {
     Entry& e = ent[s];
+    WorldShape before = e.sh;
     Pose ps = PoseOf(e.obj);
     if (ps.deg != e.deg) {
       e.deg = ps.deg;
       SetAngle(e.sh, ps.deg);
     }
     ComputeShape(*e.col, ps, e.sh, e.tight, e.sh.kind == kPolygon ? cold[s].poly.get() : nullptr);
+    const WorldShape& h = e.sh;
+    // Polygons are not compared; they count as changed at every step.
+    if (h.kind == kPolygon || h.c.x != before.c.x || h.c.y != before.c.y || h.r != before.r || h.cs != before.cs ||
+        h.sn != before.sn || h.hx != before.hx || h.hy != before.hy || h.empty != before.empty)
+      MarkChanged(s);
     Brief& b = brief[s];
     b.c = e.sh.c;
     b.r = e.sh.r;
@@ -381,8 +424,9 @@ struct PhysicsWorld::Impl {
     if (ha.kind == kCircle) {
       if (hb.kind == kCircle) return CircleCircle(ha.c, ha.r, hb.c, hb.r);
       if (hb.kind == kBox) return CircleBox(ha.c, ha.r, hb);
-    } else if (ha.kind == kBox && hb.kind == kCircle) {
-      return CircleBox(hb.c, hb.r, ha);
+    } else if (ha.kind == kBox) {
+      if (hb.kind == kCircle) return CircleBox(hb.c, hb.r, ha);
+      if (hb.kind == kBox) return BoxBox(ha, hb);
     }
     b2CircleShape ca, cb;
     return b2TestOverlap(ShapeOf(a, ca), 0, ShapeOf(b, cb), 0, Identity(), Identity());
@@ -553,9 +597,14 @@ struct PhysicsWorld::Impl {
     return ev;
   }
 
-  void CountCandidate(uint64_t key, int d) {
-    cold[Lo(key)].candidates += d;
-    cold[Hi(key)].candidates += d;
+  void Touch(uint32_t lo, uint32_t hi, bool on) {
+    if (on) {
+      cold[lo].touching.push_back(hi);
+      cold[hi].touching.push_back(lo);
+    } else {
+      Unlink(cold[lo].touching, hi);
+      Unlink(cold[hi].touching, lo);
+    }
   }
 
   // Merges the new candidates in, drops the ones that came apart, tests
@@ -573,7 +622,6 @@ struct PhysicsWorld::Impl {
           mergedKeys.push_back(keys[i]);
           mergedState.push_back(state[i++]);
         } else {
-          CountCandidate(newKeys[j], +1);
           mergedKeys.push_back(newKeys[j++]);
           mergedState.push_back(0);
         }
@@ -589,20 +637,29 @@ struct PhysicsWorld::Impl {
       uint64_t key = K[i];
       uint8_t st = S[i];
       uint32_t lo = Lo(key), hi = Hi(key);
+      const Brief& bl = brief[lo];
+      const Brief& bh = brief[hi];
+      // A removed collider's pairs were settled by Remove.
+      if (bl.dead || bh.dead) continue;
       bool was = st & kTouching;
-      if (!MayPair(lo, hi)) {
-        if (was) exits.push_back(MakeEvent(key, st));
-        CountCandidate(key, -1);
-        continue;
-      }
-      bool now = Overlap(lo, hi);
-      if (now != was) {
-        if (now) {
-          st = kTouching;
-          enters.push_back(MakeEvent(key, st));
-        } else {
-          exits.push_back(MakeEvent(key, st));
-          st = 0;
+      if (bl.changed || bh.changed) {
+        if (!MayPair(lo, hi) || ent[lo].obj == ent[hi].obj) {
+          if (was) {
+            exits.push_back(MakeEvent(key, st));
+            Touch(lo, hi, false);
+          }
+          continue;
+        }
+        bool now = Overlap(lo, hi);
+        if (now != was) {
+          Touch(lo, hi, now);
+          if (now) {
+            st = kTouching;
+            enters.push_back(MakeEvent(key, st));
+          } else {
+            exits.push_back(MakeEvent(key, st));
+            st = 0;
+          }
         }
       }
       K[w] = key;
@@ -610,6 +667,13 @@ struct PhysicsWorld::Impl {
     }
     keys.resize(w);
     state.resize(w);
+    for (uint32_t s : changedList) brief[s].changed = false;
+    changedList.clear();
+    for (uint32_t s : deadSlots) {
+      brief[s].dead = false;
+      freeSlots.push_back(s);
+    }
+    deadSlots.clear();
   }
 
   size_t FindCandidate(uint64_t key) const {
@@ -660,7 +724,7 @@ struct PhysicsWorld::Impl {
     for (const Event& e : enters) {
       for (int side = 0; side < 2; ++side) {
         // A handler may have removed either collider; its Remove then
-        // settled the pair (a slot reused since has no candidates yet).
+        // settled the pair (its slot is not reused before the next step).
         size_t idx = FindCandidate(e.key);
         if (idx == SIZE_MAX || !(state[idx] & kTouching)) break;
         state[idx] |= side == 0 ? kLoTold : kHiTold;
@@ -719,6 +783,19 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool on) {
   // Pairs kept from the candidates until now are found again by their queries.
   if (im.collide[a] != before)
     for (uint32_t s : im.layers[a].members) im.MarkDirty(s);
+}
+
+void PhysicsWorld::UseLayerRules(const LayerRules& rules) {
+  auto listed = [&](int a, int b) {
+    for (auto [x, y] : rules.meet)
+      if ((x == a && y == b) || (x == b && y == a)) return true;
+    return false;
+  };
+  for (int a = 0; a < kLayers; ++a)
+    for (int b = a; b < kLayers; ++b) {
+      bool bothNamed = (rules.named >> a & 1u) && (rules.named >> b & 1u);
+      SetLayerCollision(a, b, !bothNamed || listed(a, b));
+    }
 }
 
 bool PhysicsWorld::LayersCollide(int a, int b) const {
@@ -817,7 +894,13 @@ void PhysicsWorld::Add(Collider2D* c) {
   GameObject* o = c->gameObject();
   im.world = &o->world();
   uint32_t s;
-  if (!im.freeSlots.empty()) {
+  // The slot freed last comes back first. A removed collider's slot may
+  // still have candidates; they have no contact and are tested like the
+  // pairs its new collider finds.
+  if (!im.deadSlots.empty()) {
+    s = im.deadSlots.back();
+    im.deadSlots.pop_back();
+  } else if (!im.freeSlots.empty()) {
     s = im.freeSlots.back();
     im.freeSlots.pop_back();
   } else {
@@ -833,11 +916,12 @@ void PhysicsWorld::Add(Collider2D* c) {
   e.col = c;
   e.trigger = c->isTrigger;
   e.sh.kind = KindOf(*c);
-  im.brief[s] = {};
+  im.brief[s] = {};  // no longer dead
   im.brief[s].kind = e.sh.kind;
+  im.brief[s].changed = false;  // MarkDirty below lists it
   k.serial = im.nextSerial++;
   k.key = o->key();
-  k.candidates = 0;
+  k.touching.clear();
   k.polyStamp = 0;
   if (e.sh.kind != kCircle && !k.poly) k.poly = std::make_unique<b2PolygonShape>();
   e.deg = PoseOf(o).deg;
@@ -860,34 +944,28 @@ void PhysicsWorld::Remove(Collider2D* c) {
     ObjectKey otherKey;
     bool ownTold, otherTold;
   };
+  // Only the pairs it touches need settling now; the rest of its
+  // candidates are dropped by the next pair pass.
+  std::vector<uint32_t> partners;
+  partners.swap(im.cold[s].touching);
+  std::sort(partners.begin(), partners.end());
   std::vector<Leave> leaves;
-  // A scan of the candidate list, skipped for colliders that have none.
-  if (im.cold[s].candidates) {
-    size_t w = 0;
-    for (size_t i = 0; i < im.keys.size(); ++i) {
-      uint64_t key = im.keys[i];
-      uint32_t lo = Lo(key), hi = Hi(key);
-      if (lo != s && hi != s) {
-        im.keys[w] = key;
-        im.state[w++] = im.state[i];
-        continue;
-      }
-      uint32_t other = lo == s ? hi : lo;
-      uint8_t st = im.state[i];
-      if (st & kTouching)
-        leaves.push_back({im.ent[other].col, im.ent[other].obj, im.cold[other].key,
-                          bool(st & (lo == s ? kLoTold : kHiTold)), bool(st & (lo == s ? kHiTold : kLoTold))});
-      im.cold[other].candidates--;
-    }
-    im.keys.resize(w);
-    im.state.resize(w);
+  for (uint32_t other : partners) {
+    Impl::Unlink(im.cold[other].touching, s);
+    size_t i = im.FindCandidate(PairKey(s, other));
+    if (i == SIZE_MAX) continue;
+    uint8_t st = im.state[i];
+    im.state[i] = 0;
+    bool low = s < other;
+    leaves.push_back({im.ent[other].col, im.ent[other].obj, im.cold[other].key,
+                      bool(st & (low ? kLoTold : kHiTold)), bool(st & (low ? kHiTold : kLoTold))});
   }
   GameObject* own = im.ent[s].obj;
   ObjectKey ownKey = im.cold[s].key;
   im.Leave(s);
   im.ent[s] = {};
-  im.cold[s].candidates = 0;
-  im.freeSlots.push_back(s);
+  im.brief[s].dead = true;
+  im.deadSlots.push_back(s);
   im.liveCount--;
   c->physicsIndex = -1;
   c->proxy = -1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/layer_rules.h"
 #include "platform/math.h"
 #include "platform/reflect.h"
 
@@ -115,6 +116,8 @@ class PhysicsWorld {
   // Which layers interact (symmetric); all pairs do by default.
   void SetLayerCollision(int a, int b, bool collide);
   bool LayersCollide(int a, int b) const;
+  // The data's rules replace the whole table.
+  void UseLayerRules(const LayerRules& rules);
 
   // One physics step: move the bodies, find contacts, deliver events.
   void Step(float dt);

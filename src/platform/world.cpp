@@ -601,7 +601,9 @@ std::string World::TakeSceneError() { return std::exchange(sceneError_, {}); }
 void World::DoLoadScene(int index) {
   // Built (and checked) before the current scene goes, so bad data leaves
   // the player where they were.
+  LayerRules layers = ReadLayerRules(assets_.root());
   std::vector<GameObject*> objects = assets_.BuildScene(*this, index);
+  physics_->UseLayerRules(layers);
   for (auto* r : std::vector<GameObject*>(roots_))
     if (!r->persistent_) DestroyNow(r);
   destroyQueue_.clear();
