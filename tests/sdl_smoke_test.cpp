@@ -198,6 +198,38 @@ TEST_F(SdlSmoke, ImageFillsCoverTheRightPart) {
   }
 }
 
+// A pause panel on the low-order interface canvas still covers a menu's
+// price tag (a world canvas of higher order) and the info panel (a screen
+// canvas of higher order), and takes the presses there.
+TEST_F(SdlSmoke, AModalPanelCoversEveryCanvasAndTakesThePress) {
+  auto square = [&](eng::Canvas* on, eng::Color tint) {
+    auto* o = world_->CreateObject("Square", on->gameObject());
+    auto* img = o->AddComponent<eng::Image>();
+    img->sprite = {"square"};
+    img->size = {2, 2};
+    img->color = tint;
+    auto* b = o->AddComponent<eng::Button>();
+    b->size = {2, 2};
+    return o;
+  };
+  auto* ui = ScreenCanvas();
+  ui->sortingOrder = 10;
+  eng::GameObject* panel = square(ui, {1, 0, 0, 1});
+  panel->AddComponent<eng::Modal>();
+  auto* tags = world_->CreateObject("Tags")->AddComponent<eng::Canvas>();
+  tags->sortingOrder = 40;
+  square(tags, {0, 1, 0, 1});
+  auto* info = ScreenCanvas();
+  info->sortingOrder = 30;
+  square(info, {0, 0, 1, 1});
+  auto shot = Render();
+  ASSERT_TRUE(shot->ok());
+  EXPECT_TRUE(Is(shot->AtWorld({0, 0}), kRed));
+  eng::Button* pressed = world_->ButtonAt({0.5f, 0.5f});
+  ASSERT_NE(pressed, nullptr);
+  EXPECT_EQ(pressed->gameObject(), panel);
+}
+
 TEST_F(SdlSmoke, MouseAndTouchAreOnePointerInViewCoordinates) {
   backend_->Render(*world_);
   auto push = [](SDL_Event e) { SDL_PushEvent(&e); };

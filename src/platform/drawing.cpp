@@ -142,6 +142,14 @@ Canvas* Widget::canvas() const {
   return nullptr;
 }
 
+bool Widget::inModal() const {
+  for (GameObject* o = gameObject(); o; o = o->parent()) {
+    if (o->GetComponent<Modal>()) return true;
+    if (o->GetComponent<Canvas>()) return false;
+  }
+  return false;
+}
+
 Vec2 Widget::CanvasPosition() const {
   if (!gameObject()) return {};
   Vec2 p = gameObject()->position().xy();

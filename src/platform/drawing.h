@@ -77,6 +77,14 @@ class Canvas : public Component {
   void OnAttached() override { setEnabled(enabledOnLoad); }
 };
 
+// Marks a panel that covers everything beneath it (pause, options, the end
+// of a battle, their dimmer): its subtree is drawn after every canvas, in
+// its own canvas's place and scale, and its buttons take presses first.
+class Modal : public Component {
+  ENG_COMPONENT(Modal)
+  static void Reflect(Reflector<Modal>&) {}
+};
+
 class Widget : public Visual {
  public:
   static constexpr const char* TypeName = "Widget";
@@ -88,6 +96,8 @@ class Widget : public Visual {
   Vec2 size{1, 1};
   // Canvas this widget belongs to (nearest ancestor canvas), or null.
   Canvas* canvas() const;
+  // Inside a Modal panel of its canvas.
+  bool inModal() const;
   // Centre and half extents in the canvas's units (world units for
   // world-space canvases).
   Vec2 CanvasPosition() const;

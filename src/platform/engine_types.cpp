@@ -7,6 +7,7 @@ void RegisterEngineTypes() {
   r.add<Camera>();
   r.add<SpriteRenderer>();
   r.add<Canvas>();
+  r.add<Modal>();
   r.add<Text>();
   r.add<Image>();
   r.add<Button>();

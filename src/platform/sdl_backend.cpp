@@ -327,7 +327,14 @@ class SdlBackend final : public Backend {
   void DrawSprites(World& world);
   void DrawSprite(const SpriteRenderer& s);
   void DrawCanvases(World& world);
-  void DrawWidgets(GameObject* o, const Canvas& cv, float scale);
+  // A modal panel met on the way is put in `modals` (when given) to be
+  // drawn after everything else.
+  struct ModalPanel {
+    GameObject* root;
+    const Canvas* canvas;
+    float scale;
+  };
+  void DrawWidgets(GameObject* o, const Canvas& cv, float scale, std::vector<ModalPanel>* modals);
   void DrawImage(const Image& img, const Canvas& cv, float scale);
   void DrawPie(SDL_Texture* tex, const Placed& at, float fill, const Color& c, float alpha);
   void DrawText(const Text& t, const Canvas& cv, float scale);
@@ -635,12 +642,18 @@ void SdlBackend::DrawCanvases(World& world) {
     if (a->screenSpace != b->screenSpace) return !a->screenSpace;
     return a->sortingOrder < b->sortingOrder;
   });
-  for (auto* c : list) DrawWidgets(c->gameObject(), *c, CanvasScale(*c, frameOut_));
+  std::vector<ModalPanel> modals;
+  for (auto* c : list) DrawWidgets(c->gameObject(), *c, CanvasScale(*c, frameOut_), &modals);
+  for (auto& m : modals) DrawWidgets(m.root, *m.canvas, m.scale, nullptr);
 }
 
-void SdlBackend::DrawWidgets(GameObject* o, const Canvas& cv, float scale) {
+void SdlBackend::DrawWidgets(GameObject* o, const Canvas& cv, float scale, std::vector<ModalPanel>* modals) {
   auto* own = o->GetComponent<Canvas>();
   if (own && own != &cv) return;  // a nested canvas draws its own widgets
+  if (modals && o->GetComponent<Modal>()) {
+    modals->push_back({o, &cv, scale});
+    return;
+  }
   for (auto& c : o->components()) {
     if (!c->enabled()) continue;
     if (auto* img = dynamic_cast<const Image*>(c.get())) {
@@ -650,7 +663,7 @@ void SdlBackend::DrawWidgets(GameObject* o, const Canvas& cv, float scale) {
     }
   }
   for (auto* ch : o->children())
-    if (ch->activeSelf()) DrawWidgets(ch, cv, scale);
+    if (ch->activeSelf()) DrawWidgets(ch, cv, scale, modals);
 }
 
 void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {

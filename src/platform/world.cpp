@@ -453,10 +453,10 @@ void World::FitCameraToDisplay() {
 Button* World::ButtonAt(Vec2 view) const {
   ScreenFrame f = screen();
   Vec2 px = f.ViewToPixel(view);
-  // Top-most wins: screen canvases over world ones, higher order over
-  // lower, later widgets over earlier ones.
+  // Top-most wins: modal panels over everything, screen canvases over world
+  // ones, higher order over lower, later widgets over earlier ones.
   Button* best = nullptr;
-  int bestRank[3] = {-1, 0, 0};
+  int bestRank[4] = {-1, 0, 0, 0};
   int seq = 0;
   std::map<const Canvas*, float> scales;
   ForEachActive([&](GameObject* o) {
@@ -468,10 +468,10 @@ Button* World::ButtonAt(Vec2 view) const {
     auto [it, fresh] = scales.try_emplace(cv, 1.f);
     if (fresh) it->second = CanvasScale(*cv, f);
     if (!PlaceWidget(*b, *cv, it->second, f).contains(px)) return;
-    int rank[3] = {cv->screenSpace ? 1 : 0, cv->sortingOrder, seq};
-    if (!best || std::lexicographical_compare(bestRank, bestRank + 3, rank, rank + 3)) {
+    int rank[4] = {b->inModal() ? 1 : 0, cv->screenSpace ? 1 : 0, cv->sortingOrder, seq};
+    if (!best || std::lexicographical_compare(bestRank, bestRank + 4, rank, rank + 4)) {
       best = b;
-      std::copy(rank, rank + 3, bestRank);
+      std::copy(rank, rank + 4, bestRank);
     }
   });
   return best;
