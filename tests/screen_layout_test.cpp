@@ -248,3 +248,70 @@ TEST_F(SmallScreen, EveryTemplateWithControlsMeetsTheSizeRule) {
 }
 
 }  // namespace
+
+// ---- the battle's info panel against the corner controls
+
+struct Box {
+  float x0, y0, x1, y1;
+  bool overlaps(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+Box BoxOf(const eng::PlacedWidget& p) {
+  return {p.centre.x - p.w / 2, p.centre.y - p.h / 2, p.centre.x + p.w / 2, p.centre.y + p.h / 2};
+}
+
+// Everything a page draws, shown or not, as one box.
+Box PageBox(eng::GameObject* page, const ScreenFrame& f) {
+  Box b{1e9f, 1e9f, -1e9f, -1e9f};
+  std::function<void(eng::GameObject*)> visit = [&](eng::GameObject* o) {
+    for (auto* w : o->GetComponents<eng::Widget>()) {
+      Box p = BoxOf(eng::PlaceWidget(*w, *w->canvas(), eng::CanvasScale(*w->canvas(), f), f));
+      b = {std::min(b.x0, p.x0), std::min(b.y0, p.y0), std::max(b.x1, p.x1), std::max(b.y1, p.y1)};
+    }
+    for (auto* ch : o->children()) visit(ch);
+  };
+  visit(page);
+  return b;
+}
+
+// A tower's or hero's info page stays open while the player fights on: at
+// every shape and density it must leave the hero's portrait, the powers and
+// the other HUD buttons in sight, and stay on the screen.
+TEST(BattleHud, InfoPagesLeaveEveryHudButtonInSightAtEveryShape) {
+  Report r;
+  for (Display d : {Screen(1024, 768), Screen(2048, 1536, 264), Screen(800, 480), Screen(1280, 720),
+                    Screen(2340, 1080, 400), Screen(2520, 1080)}) {
+    std::string where = std::to_string(d.width) + "x" + std::to_string(d.height) + "@" + std::to_string(int(d.dpi));
+    eng::HeadlessBackend backend;
+    backend.SetDisplay(d);
+    game::SessionOptions o;
+    o.memoryStore = true;
+    o.level = 1;
+    game::Session s(o, backend);
+    s.store().SetInt("Hero1", 1);
+    std::string error;
+    ASSERT_TRUE(s.Start(&error)) << error;
+    for (int i = 0; i < 3; ++i) s.Frame();
+    ScreenFrame f = s.world().screen();
+    eng::GameObject* ui = s.world().Find("UI");
+    eng::GameObject* info = s.world().Find("Canvas_Info");
+    ASSERT_TRUE(ui && info);
+    std::vector<std::pair<std::string, Box>> buttons;
+    std::function<void(eng::GameObject*)> visit = [&](eng::GameObject* o) {
+      for (auto* b : o->GetComponents<eng::Button>())
+        if (!b->handler.empty() && o->activeInHierarchy())
+          buttons.push_back({PathOf(o), BoxOf(eng::PlaceWidget(*b, *b->canvas(), eng::CanvasScale(*b->canvas(), f), f))});
+      for (auto* ch : o->children()) visit(ch);
+    };
+    visit(ui);
+    ASSERT_GE(buttons.size(), 5u) << where;  // portrait, two powers, options, pause
+    for (auto* page : info->children()) {
+      Box p = PageBox(page, f);
+      if (p.x0 < -0.5f || p.y0 < -0.5f || p.x1 > f.box.w + 0.5f || p.y1 > f.box.h + 0.5f)
+        r.Fail(where, "page " + page->name + " leaves the screen");
+      for (auto& [name, b] : buttons)
+        if (p.overlaps(b)) r.Fail(where, "page " + page->name + " covers " + name);
+    }
+  }
+  EXPECT_EQ(r.str(), "");
+}
