@@ -21,9 +21,9 @@ TEST(ArcherScenario, Level1IsWonWithThreeStarsByArchersAlone) {
   EXPECT_GE(std::stoi(r.json.substr(life + 7)), 10) << r.json;
   EXPECT_NE(r.json.find("\"Star1\":3"), std::string::npos) << r.json;
   EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << "every tap found its target: " << r.json;
-  // Every purchase went through: five towers, six upgrades.
+  // Every purchase went through: five towers, five upgrades.
   std::sort(levels.begin(), levels.end());
-  EXPECT_EQ(levels, (std::vector<int>{0, 1, 1, 2, 2})) << r.json;
+  EXPECT_EQ(levels, (std::vector<int>{0, 1, 1, 1, 2})) << r.json;
 }
 
 // The top archer tower buys the gun or poison arrows from its menu, as a

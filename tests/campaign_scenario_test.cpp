@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "battle/manager.h"
 #include "game/scenario.h"
 
 namespace {
