@@ -8,6 +8,7 @@
 #include "battle/enemy_controller.h"
 #include "game/scenario.h"
 #include "spells/power_button.h"
+#include "towers/mage.h"
 #include "units/golem.h"
 
 TEST(PowersScenario, BothPowersCastOnTheFirstWaveKillAndCoolDown) {
@@ -67,5 +68,23 @@ TEST(PowersScenario, AMagesGolemWalksToItsMovedPostAndHoldsTheRoad) {
   // children; the power buttons must not take it.
   EXPECT_TRUE(eng::SamePosition(button, {-6.45f, -4.15f, 0})) << button.x << " " << button.y;
   EXPECT_NE(r.json.find("\"life\":20"), std::string::npos) << r.json;
+  EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << r.json;
+}
+
+TEST(PowersScenario, TheMagesLastUpgradeKeepsTheGolemsPost) {
+  std::vector<int> towers;
+  eng::Vec3 post, golem{99, 99, 0};
+  auto r = game::RunScenarioFile(TD_TEST_SCENARIOS "/mage_golem_post_kept_on_upgrade.txt", "",
+                                 [&](eng::World& w, eng::Assets&) {
+                                   for (auto* m : w.FindObjectsOfType<units::Mage_Golem>()) {
+                                     if (auto* mage = m->gameObject()->GetComponent<towers::Mage>()) towers.push_back(mage->Mage_index);
+                                     post = m->Flag->position();
+                                     if (units::Golem* g = m->golem()) golem = g->gameObject()->position();
+                                   }
+                                 });
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(towers, std::vector<int>{4}) << "one mage, at its top level";
+  EXPECT_TRUE(eng::SamePosition(post, {-0.3f, -3.2f, 0})) << post.x << " " << post.y;
+  EXPECT_LT((golem - post).magnitude(), 0.05f) << "the new golem comes out at the player's post";
   EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << r.json;
 }

@@ -257,8 +257,13 @@ void Upgrade::Replace() {
   if (!House) return;
   eng::Vec3 at = House->position();
   eng::GameObject* tower = eng::TheWorld().Instantiate(TowerTemplate(HouseKind(), index), at);
-  if (!tower || !isBarrack) return;
-  // The new barracks keeps the old one's soldier posts and rally point.
+  if (!tower) return;
+  // The new tower keeps the rally point the player chose: the barracks'
+  // soldiers' or the mage's golem's. A barracks keeps its soldier posts too.
+  eng::GameObject* newFlag = tower->FindChild("Flag");
+  eng::GameObject* oldFlag = House->FindChild("Flag");
+  if (newFlag && oldFlag) newFlag->setPosition(oldFlag->position());
+  if (!isBarrack) return;
   auto* fresh = tower->GetComponent<BarrackHouse>();
   auto* old = dynamic_cast<BarrackHouse*>(HouseBehaviour());
   if (fresh) fresh->spawnfirsttime = false;
@@ -273,9 +278,6 @@ void Upgrade::Replace() {
       if (fresh) fresh->*posts[i] = *mine[i];
     }
   }
-  eng::GameObject* newFlag = tower->FindChild("Flag");
-  eng::GameObject* oldFlag = House->FindChild("Flag");
-  if (newFlag && oldFlag) newFlag->setPosition(oldFlag->position());
 }
 
 // ================================================================ UpgradeFinal
