@@ -10,6 +10,7 @@
 #include "game/session.h"
 #include "platform/assets_location.h"
 #include "platform/backend.h"
+#include "platform/frame_loop.h"
 
 namespace {
 
@@ -144,14 +145,16 @@ int main(int argc, char** argv) {
   }
 
   game::RegisterAllTypes();
-  eng::Assets probe(eng::LocateAssets(opts.assetsDir));
+  // On the heap, like everything the frames use: in a browser main returns
+  // before the first frame.
+  auto probe = std::make_unique<eng::Assets>(eng::LocateAssets(opts.assetsDir));
   std::unique_ptr<eng::Backend> backend;
   if (headless) {
     backend = std::make_unique<eng::HeadlessBackend>();
     if (!screenshot.empty()) std::cerr << "towerdefence: --screenshot needs a window; ignored with --headless\n";
   } else {
     std::string error;
-    backend = eng::MakeSdlBackend(probe, window, &error);
+    backend = eng::MakeSdlBackend(*probe, window, &error);
     if (!backend) {
       std::cerr << "towerdefence: cannot open a window (" << error << ")\n";
       return 1;
@@ -160,14 +163,14 @@ int main(int argc, char** argv) {
   if (headless && frames < 0) frames = 600;
   if (!screenshot.empty() && frames < 0) frames = 120;
 
-  game::Session session(opts, *backend);
+  auto session = std::make_unique<game::Session>(opts, *backend);
   std::string error;
-  if (!session.Start(&error)) {
+  if (!session->Start(&error)) {
     std::cerr << "towerdefence: broken game data: " << error << "\n";
     if (headless) return 1;  // a window shows the error until it is closed
   }
-  for (long f = 0; frames < 0 || f < frames; ++f)
-    if (!session.Frame() || (headless && !session.dataError().empty())) break;
+  game::Session* s = session.get();
+  eng::RunFrameLoop([s, headless] { return s->Frame() && !(headless && !s->dataError().empty()); }, frames);
   if (!screenshot.empty() && !headless) {
     if (!backend->Screenshot(screenshot)) {
       std::cerr << "towerdefence: could not write " << screenshot << "\n";
@@ -175,8 +178,8 @@ int main(int argc, char** argv) {
     }
     std::cerr << "screenshot: " << screenshot << "\n";
   }
-  if (!session.dataError().empty()) {
-    if (error.empty()) std::cerr << "towerdefence: broken game data: " << session.dataError() << "\n";
+  if (!session->dataError().empty()) {
+    if (error.empty()) std::cerr << "towerdefence: broken game data: " << session->dataError() << "\n";
     return 1;
   }
   return 0;

@@ -5,8 +5,19 @@
 //   eng::Routine Spawn() { co_await eng::Wait(0.2f); ... }
 //   StartCoroutine(Spawn());
 #pragma once
-#include <coroutine>
 #include <exception>
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace eng {
+namespace coro = std;
+}
+#else
+// The browser build's libc++ has them only under their draft name.
+#include <experimental/coroutine>
+namespace eng {
+namespace coro = std::experimental;
+}
+#endif
 
 namespace eng {
 
@@ -17,13 +28,13 @@ class Routine {
   struct promise_type {
     RoutineRecord* record = nullptr;
     std::exception_ptr failure;  // rethrown by whoever resumed it
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { failure = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
   Routine& operator=(Routine&&) = delete;

@@ -423,6 +423,12 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
 
 // ---- pointer and time
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kBrowserPacesFrames = true;  // and a wait there would only spin
+#else
+constexpr bool kBrowserPacesFrames = false;
+#endif
+
 // SDL 2 has no notch query, so the safe area is the whole window; the
 // density comes from the display the window is on.
 void SdlBackend::UpdateDisplay() {
@@ -484,7 +490,7 @@ void SdlBackend::DropTextures() {
 bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
   Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 now = SDL_GetPerformanceCounter();
-  if (!vsync_ && lastCounter_) {
+  if (!vsync_ && !kBrowserPacesFrames && lastCounter_) {
     // Without vsync, keep to about 60 frames a second instead of spinning.
     double spent = double(now - lastCounter_) / double(freq);
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));

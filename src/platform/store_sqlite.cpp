@@ -1,6 +1,9 @@
 #include <sqlite3.h>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +35,13 @@ bool Exec(sqlite3* db, const char* sql, std::string* error) {
   if (error) *error = msg ? msg : sqlite3_errmsg(db);
   sqlite3_free(msg);
   return false;
+}
+
+// In a browser the file is in memory until the page copies it to IndexedDB.
+void Persist() {
+#ifdef __EMSCRIPTEN__
+  EM_ASM(if (Module.persistSaves) Module.persistSaves(););
+#endif
 }
 
 class Statement {
@@ -159,6 +169,7 @@ class SqliteStore : public Store {
       sqlite3_bind_int(upsert.get(), 2, value);
       ok = sqlite3_step(upsert.get()) == SQLITE_DONE;
     }
+    if (ok) Persist();
     if (!ok && !warned_) {
       warned_ = true;
       Log("Store: cannot write to %s (%s); changes are kept for this run only.",
