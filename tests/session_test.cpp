@@ -1,6 +1,7 @@
 // The game started as main() starts it: Session with the shipped data.
 #include <gtest/gtest.h>
 
+#include "battle/manager.h"
 #include "game/session.h"
 #include "platform/backend.h"
 
@@ -32,4 +33,65 @@ TEST(Session, TheTitlePlaysTheMenuTrackAndABattleItsOwn) {
   game::SessionOptions battle;
   battle.level = 1;
   EXPECT_EQ(MusicAfterStart(battle), "music_battle");
+}
+
+namespace {
+
+struct Battle {
+  Battle() {
+    game::SessionOptions opts;
+    opts.memoryStore = true;
+    opts.level = 1;
+    session = std::make_unique<game::Session>(opts, backend);
+    std::string error;
+    EXPECT_TRUE(session->Start(&error)) << error;
+    Frames(5);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) session->Frame();
+  }
+  void Send(eng::AppEvents e) {
+    backend.QueueAppEvents(e);
+    Frames(1);
+  }
+  bool Paused() {
+    auto* m = battle::Manager::_instance.get();
+    return session->world().time().timeScale == 0 && m && m->panel_pause->activeSelf();
+  }
+  eng::HeadlessBackend backend;
+  std::unique_ptr<game::Session> session;
+};
+
+}  // namespace
+
+TEST(Session, BackPausesTheBattleAndClosesTheOpenPanel) {
+  Battle b;
+  b.Send({.back = true});
+  EXPECT_TRUE(b.Paused());
+  b.Send({.back = true});
+  EXPECT_FALSE(b.Paused());
+  EXPECT_EQ(b.session->world().time().timeScale, 1);
+  auto* m = battle::Manager::_instance.get();
+  m->Option();
+  b.Frames(2);
+  b.Send({.back = true});
+  b.Frames(60);
+  EXPECT_FALSE(m->panel_option->activeSelf());
+  EXPECT_EQ(b.session->world().time().timeScale, 1) << "closing the options must not leave time stopped";
+}
+
+TEST(Session, LosingFocusPausesTheBattleAndEverySound) {
+  Battle b;
+  auto pauses = [&] {
+    std::vector<bool> out;
+    for (auto& e : b.backend.recorder().events)
+      if (e.kind == Event::Pause) out.push_back(e.muted);
+    return out;
+  };
+  b.Send({.focusLost = true});
+  EXPECT_TRUE(b.Paused());
+  EXPECT_EQ(pauses(), std::vector<bool>{true});
+  b.Send({.focusGained = true});
+  EXPECT_EQ(pauses(), (std::vector<bool>{true, false}));
+  EXPECT_TRUE(b.Paused()) << "the player comes back to the pause panel";
 }

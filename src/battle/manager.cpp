@@ -155,6 +155,24 @@ void Manager::Resume() {
   Show(DeniedClick, false);
 }
 
+void Manager::Update() {
+  if (eng::Input::GetBackDown()) OnBack();
+  // A battle left running in the background would be lost unseen.
+  if (eng::Input::FocusLost() && !isFinishing && !Open(panel_pause) && !Open(panel_option)) PauseGame();
+}
+
+// Back closes the open panel, or pauses. The end-of-battle panels stay: they
+// offer their own ways out.
+void Manager::OnBack() {
+  if (isFinishing || Open(panel_win) || Open(panel_Over)) return;
+  if (Open(panel_option) && Open(DeniedClick))  // open, not closing
+    Resume();
+  else if (Open(panel_pause))
+    ConTinue();
+  else if (!Open(panel_option))
+    PauseGame();
+}
+
 eng::Routine Manager::HidePanelOption() {
   SetChange(kOptionClose);
   co_await eng::Wait(0.8f);

@@ -45,6 +45,8 @@ class Manager : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
+  // The Back key (Escape) and the app leaving the foreground.
+  void Update() override;
 
   // Build spots and the tower-building flow.
   void ShowInterface(eng::GameObject* node);
@@ -70,6 +72,8 @@ class Manager : public eng::Behaviour {
 
  private:
   void Defeat();
+  void OnBack();
+  bool Open(const eng::Ref<eng::GameObject>& panel) const { return panel && panel->activeSelf(); }
   void SetChange(int value);
   static void Show(const eng::Ref<eng::GameObject>& o, bool on);
 };

@@ -10,6 +10,7 @@
 #include "game/template_paths.h"
 #include "menus/menus_types.h"
 #include "presentation/camera.h"
+#include "presentation/debug_behaviours.h"
 #include "presentation/decor.h"
 #include "presentation/feedback.h"
 #include "projectiles/projectiles_types.h"
@@ -32,6 +33,8 @@ void RegisterGameTypes() {
   r.add<projectiles::Disactive>();
   r.add<presentation::StarMove>();
   r.add<presentation::ShowDialog>();
+  r.add<presentation::Test>();
+  r.add<presentation::Tesss>();
   r.add<audio::MusicCue>();
   r.add<audio::MusicManager>();
   r.add<audio::SoundManager>();

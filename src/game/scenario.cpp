@@ -218,6 +218,11 @@ class Runner {
     } else if (cmd == "tap-button") {
       Arity(w, 1, 2);
       TapButton(w);
+    } else if (cmd == "back" || cmd == "lose-focus" || cmd == "regain-focus") {
+      Arity(w, 0, 0);
+      backend_.QueueAppEvents({.back = cmd == "back", .focusLost = cmd == "lose-focus",
+                               .focusGained = cmd == "regain-focus"});
+      Frame(held_);
     } else if (cmd == "gold") {
       Arity(w, 1, 1);
       if (Number(w[1], "the gold") < 0) throw ScriptError("gold cannot be negative");

@@ -83,6 +83,11 @@ bool Session::Frame() {
   float dt = 0;
   eng::PointerState p;
   if (!backend_.BeginFrame(dt, p)) return false;
+  eng::AppEvents app = backend_.TakeAppEvents();
+  // In the background nothing sounds; the battle pauses itself as well.
+  if (app.focusLost) backend_.audio().SetPaused(true);
+  if (app.focusGained) backend_.audio().SetPaused(false);
+  world_->SetAppEvents(app);
   world_->SetDisplay(backend_.display());
   if (world_->screen().portrait) {
     // Held sideways only: the battle waits while the phone is upright.

@@ -18,13 +18,16 @@ class AudioSink {
   virtual void OneShot(uint64_t source, const std::string& clip, bool muted, float volume) = 0;
   virtual void Stop(uint64_t source) = 0;
   virtual void SetMute(uint64_t source, bool muted) = 0;
+  // Holds every sound where it is (the app went to the background), or
+  // lets it go on.
+  virtual void SetPaused(bool paused) = 0;
 };
 
 // Keeps what was asked, for tests.
 class RecordingAudioSink : public AudioSink {
  public:
   struct Event {
-    enum Kind { Play, OneShot, Stop, Mute } kind;
+    enum Kind { Play, OneShot, Stop, Mute, Pause } kind;
     uint64_t source;
     std::string clip;
     bool muted;
@@ -39,6 +42,8 @@ class RecordingAudioSink : public AudioSink {
   }
   void Stop(uint64_t s) override { events.push_back({Event::Stop, s, "", false, false}); }
   void SetMute(uint64_t s, bool m) override { events.push_back({Event::Mute, s, "", m, false}); }
+  // `muted` carries paused.
+  void SetPaused(bool p) override { events.push_back({Event::Pause, 0, "", p, false}); }
 };
 
 class AudioSource : public Component {

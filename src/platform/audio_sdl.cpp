@@ -25,6 +25,7 @@ class SilentAudioSink : public AudioSink {
   void OneShot(uint64_t, const std::string&, bool, float) override {}
   void Stop(uint64_t) override {}
   void SetMute(uint64_t, bool) override {}
+  void SetPaused(bool) override {}
 };
 
 int MixVolume(bool muted, float volume) {
@@ -73,6 +74,13 @@ class MixerAudioSink : public AudioSink {
       channels_[ch].dedicated = false;
     }
     current_.erase(source);
+  }
+
+  void SetPaused(bool paused) override {
+    if (paused)
+      Mix_Pause(-1);
+    else
+      Mix_Resume(-1);
   }
 
   void SetMute(uint64_t source, bool muted) override {

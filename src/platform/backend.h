@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/audio.h"
 #include "platform/input.h"
@@ -24,6 +25,8 @@ class Backend {
   virtual AudioSink& audio() = 0;
   // The drawable area, its safe area and density, as of the last BeginFrame.
   virtual Display display() const = 0;
+  // The Back key and focus changes seen since the last call.
+  virtual AppEvents TakeAppEvents() { return {}; }
 };
 
 // Fixed frame time, no window; pointer input comes from the caller.
@@ -43,12 +46,16 @@ class HeadlessBackend : public Backend {
   void SetDisplay(const Display& d) { display_ = d; }
   // Pointer for the next frame.
   void QueuePointer(const PointerState& p) { next_ = p; }
+  // Back key and focus changes for the next frame.
+  void QueueAppEvents(const AppEvents& e) { app_ = e; }
+  AppEvents TakeAppEvents() override { return std::exchange(app_, {}); }
   RecordingAudioSink& recorder() { return sink_; }
 
  private:
   float frameTime_;
   Display display_;
   PointerState next_;
+  AppEvents app_;
   RecordingAudioSink sink_;
 };
 

@@ -11,8 +11,19 @@ struct PointerState {
   Vec2 view;              // position in view coordinates, (0,0) bottom-left, (1,1) top-right
 };
 
+// What the platform reports besides the pointer, once a frame.
+struct AppEvents {
+  bool back = false;         // Escape, or the phone's Back key, went down
+  bool focusLost = false;    // the window lost focus or the app went to the background
+  bool focusGained = false;  // and came back
+};
+
 class Input {
  public:
+  // This frame's Escape / Back key and focus changes.
+  static bool GetBackDown() { return app_.back; }
+  static bool FocusLost() { return app_.focusLost; }
+  static void SetApp(const AppEvents& e) { app_ = e; }
   static bool GetMouseButtonDown() { return state_.pressed; }
   static bool GetMouseButton() { return state_.held; }
   static bool GetMouseButtonUp() { return state_.released; }
@@ -24,6 +35,7 @@ class Input {
 
  private:
   static inline PointerState state_{};
+  static inline AppEvents app_{};
 };
 
 }  // namespace eng

@@ -65,6 +65,7 @@ class SilentAudio : public AudioSink {
   void OneShot(uint64_t, const std::string&, bool, float) override {}
   void Stop(uint64_t) override {}
   void SetMute(uint64_t, bool) override {}
+  void SetPaused(bool) override {}
 };
 
 // ---------------------------------------------------------------- sprites
@@ -313,6 +314,7 @@ class SdlBackend final : public Backend {
   bool Screenshot(const std::string& file) override;
   AudioSink& audio() override { return *audio_; }
   Display display() const override { return display_; }
+  AppEvents TakeAppEvents() override { return std::exchange(app_, {}); }
 
  private:
   using Placed = PlacedWidget;
@@ -362,6 +364,7 @@ class SdlBackend final : public Backend {
 
   Uint64 lastCounter_ = 0;
   PointerState pointer_;
+  AppEvents app_;
   enum class Holder { None, Mouse, Finger } holder_ = Holder::None;
   SDL_FingerID finger_ = 0;
 };
@@ -507,6 +510,19 @@ bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
     switch (e.type) {
       case SDL_QUIT:
         open = false;
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) app_.back = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app_.focusLost = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app_.focusGained = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        app_.focusLost = true;
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        app_.focusGained = true;
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

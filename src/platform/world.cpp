@@ -666,6 +666,7 @@ void World::RunPhysics() {
 
 void World::RunInput() {
   Input::Set(pointer_);
+  Input::SetApp(std::exchange(app_, {}));
   if (!pointer_.pressed) return;
   pressTaken_ = static_cast<bool>(pointerHolder_);
   if (Button* b = ButtonAt(pointer_.view)) {

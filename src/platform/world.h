@@ -136,6 +136,8 @@ class World {
   Camera* mainCamera() const;
   // Pointer for this frame; the backend or a script sets it before Step.
   void SetPointer(const PointerState& p) { pointer_ = p; }
+  // Back key and focus changes for this frame, likewise.
+  void SetAppEvents(const AppEvents& e) { app_ = e; }
   // The button a press would hit at a view point, if any.
   Button* ButtonAt(Vec2 view) const;
   // The screen the backend shows the world on; the main camera's aspect
@@ -231,6 +233,7 @@ class World {
   TimeState time_;
   double physicsAccumulator_ = 0;
   PointerState pointer_;
+  AppEvents app_;
   bool pressTaken_ = false;
   Ref<GameObject> pointerHolder_;
   Display display_;
