@@ -49,7 +49,8 @@ fetch_sources() {
   trap '"${sudo_cmd[@]}" rm -f "$list"; "${sudo_cmd[@]}" apt-get update -qq || true' EXIT
   "${sudo_cmd[@]}" apt-get update -qq
   mkdir -p "$cache/src"
-  (cd "$cache/src" && apt-get source -qq "${sources[@]}")
+  (cd "$cache/src" && apt-get source -qq "${sources[@]}" >"$cache/src/fetch.log" 2>&1) ||
+    { tail -20 "$cache/src/fetch.log"; exit 1; }
   "${sudo_cmd[@]}" rm -f "$list"
   "${sudo_cmd[@]}" apt-get update -qq || true
   trap - EXIT

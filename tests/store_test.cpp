@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "game/session.h"
+#include "platform/backend.h"
 #include "platform/store.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +88,33 @@ TEST_F(StoreFile, EmptyFileIsTakenAsFreshNotDamaged) {
   EXPECT_TRUE(AsideFiles().empty());
 }
 
+const std::string kOurTable = "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER);";
+
+// A database made by `sql`; returns its bytes.
+std::string MadeFile(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::pair<int, int> MarkAndVersion(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  auto read = [&](const char* sql) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    int v = sqlite3_step(st) == SQLITE_ROW ? sqlite3_column_int(st, 0) : -1;
+    sqlite3_finalize(st);
+    return v;
+  };
+  std::pair<int, int> out{read("PRAGMA application_id"), read("PRAGMA user_version")};
+  sqlite3_close(db);
+  return out;
+}
+
 std::string ForeignDatabase(const std::string& path) {
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
@@ -100,6 +129,7 @@ TEST_F(StoreFile, DamagedFileIsMovedAsideIntactAndFreshStoreWorks) {
       "garbage",
       "header then junk",
       "foreign database",
+      "our table under another program's mark",
   };
   for (const std::string& kind : cases) {
     SCOPED_TRACE(kind);
@@ -108,8 +138,10 @@ TEST_F(StoreFile, DamagedFileIsMovedAsideIntactAndFreshStoreWorks) {
     std::string bytes;
     if (kind == "garbage") bytes = std::string(3000, '\x5a') + "not a database at all";
     if (kind == "header then junk") bytes = std::string("SQLite format 3") + '\0' + std::string(4096, '\x01');
-    if (kind != "foreign database") WriteBytes(bytes);
-    else bytes = ForeignDatabase(path_);
+    if (kind == "foreign database") bytes = ForeignDatabase(path_);
+    else if (kind == "our table under another program's mark")
+      bytes = MadeFile(path_, "PRAGMA application_id = 1234; " + kOurTable);
+    else WriteBytes(bytes);
 
     std::string report;
     auto store = eng::OpenSqliteStore(path_, &report);
@@ -165,6 +197,56 @@ TEST_F(StoreFile, LockedFileIsLeftInPlaceAndTheRunUsesMemory) {
   auto reopened = eng::OpenSqliteStore(path_, &report);
   EXPECT_EQ(report, "");
   EXPECT_EQ(reopened->GetInt("Star1"), 3);
+}
+
+// Files from before the layout was numbered carry no mark and version 0.
+TEST_F(StoreFile, AnOlderFileIsBroughtUpToDateInPlaceAndKeepsItsProgress) {
+  MadeFile(path_, kOurTable + "INSERT INTO kv VALUES ('Star1', 3), ('Lock', 2);");
+  ASSERT_EQ(MarkAndVersion(path_), std::make_pair(0, 0));
+  std::string report;
+  auto store = eng::OpenSqliteStore(path_, &report);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(store->All(), (std::map<std::string, int>{{"Lock", 2}, {"Star1", 3}}));
+  store->SetInt("Star2", 1);
+  store.reset();
+  auto [mark, version] = MarkAndVersion(path_);
+  EXPECT_NE(mark, 0);
+  EXPECT_GE(version, 1);
+  EXPECT_TRUE(AsideFiles().empty());
+  // A fresh file is born with the same mark and version.
+  fs::remove(path_);
+  eng::OpenSqliteStore(path_)->SetInt("a", 1);
+  EXPECT_EQ(MarkAndVersion(path_), std::make_pair(mark, version));
+}
+
+TEST_F(StoreFile, ANewerFileIsReadButNeverWrittenNorMovedAside) {
+  eng::OpenSqliteStore(path_)->SetInt("Star1", 3);
+  const int mark = MarkAndVersion(path_).first;
+  // A later game's layout: a higher version and a table this one does not know.
+  const std::string bytes =
+      MadeFile(path_, "PRAGMA user_version = 99; CREATE TABLE heroes (name TEXT, level INTEGER);");
+  std::string report;
+  auto store = eng::OpenSqliteStore(path_, &report);
+  EXPECT_NE(report.find("newer version of the game"), std::string::npos) << report;
+  EXPECT_NE(report.find("99"), std::string::npos) << report;
+  EXPECT_EQ(store->GetInt("Star1"), 3);
+  store->SetInt("Star1", 1);  // this run only
+  EXPECT_EQ(store->GetInt("Star1"), 1);
+  store.reset();
+  EXPECT_EQ(ReadBytes(path_), bytes);
+  EXPECT_EQ(MarkAndVersion(path_), std::make_pair(mark, 99));
+  EXPECT_TRUE(AsideFiles().empty());
+}
+
+// The game's own start-up on an older file finds the player's progress.
+TEST_F(StoreFile, TheGameStartsOnAnOlderFileWithItsProgress) {
+  MadeFile(path_, kOurTable + "INSERT INTO kv VALUES ('Star1', 2);");
+  game::SessionOptions o;
+  o.dataDir = dir_.string();
+  eng::HeadlessBackend backend;
+  game::Session session(o, backend);
+  EXPECT_EQ(session.store().GetInt("Star1"), 2);
+  EXPECT_NE(MarkAndVersion(path_).first, 0);
 }
 
 TEST(Store, FolderThatCannotHoldAFileFallsBackToMemory) {

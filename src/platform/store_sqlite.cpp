@@ -248,13 +248,63 @@ sqlite3* OpenFile(const std::string& path, int flags, int busyMs, std::string* e
   return db;
 }
 
-// Every write is its own transaction, synced before SetInt returns.
-bool Prepare(sqlite3* db, std::string* error) {
-  return Exec(db, "PRAGMA synchronous = FULL", error) &&
-         Exec(db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value INTEGER)", error);
+// The file says it is ours in its header, and which layout it has. A file
+// from before the layout was numbered has neither (id 0, version 0).
+constexpr int kApplicationId = 0x54446566;
+constexpr int kSchemaVersion = 1;
+
+// Each step brings a file from version i to i + 1.
+const char* const kMigrations[kSchemaVersion] = {
+    // 1: the key-value table (files from before the numbering already have it).
+    "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value INTEGER)",
+};
+
+struct Header {
+  int applicationId = 0;
+  int version = 0;
+};
+
+bool ReadPragma(sqlite3* db, const char* sql, int* out, std::string* error) {
+  Statement read(db, sql);
+  if (!read || sqlite3_step(read.get()) != SQLITE_ROW) {
+    *error = sqlite3_errmsg(db);
+    return false;
+  }
+  *out = sqlite3_column_int(read.get(), 0);
+  return true;
 }
 
-enum class Outcome { Ok, Damaged, ReadOnly, Busy };
+bool ReadHeader(sqlite3* db, Header* header, std::string* error) {
+  return ReadPragma(db, "PRAGMA application_id", &header->applicationId, error) &&
+         ReadPragma(db, "PRAGMA user_version", &header->version, error);
+}
+
+// A file of an older layout is brought up to date step by step in one
+// transaction: either every step lands or the file stays as it was.
+bool Migrate(sqlite3* db, int from, std::string* error) {
+  if (from == kSchemaVersion) return true;
+  if (!Exec(db, "BEGIN IMMEDIATE", error)) return false;
+  for (int v = from; v < kSchemaVersion; ++v) {
+    if (!Exec(db, kMigrations[v], error)) {
+      Exec(db, "ROLLBACK", nullptr);
+      return false;
+    }
+  }
+  std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                      "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+  if (!Exec(db, stamp.c_str(), error) || !Exec(db, "COMMIT", error)) {
+    Exec(db, "ROLLBACK", nullptr);
+    return false;
+  }
+  return true;
+}
+
+// Every write is its own transaction, synced before SetInt returns.
+bool Prepare(sqlite3* db, int version, std::string* error) {
+  return Exec(db, "PRAGMA synchronous = FULL", error) && Migrate(db, version, error);
+}
+
+enum class Outcome { Ok, Damaged, ReadOnly, Newer, Busy };
 
 // Locked by another process: the file is fine, only not ours right now.
 bool IsBusy(sqlite3* db) {
@@ -269,23 +319,33 @@ bool TableExists(sqlite3* db) {
   return sqlite3_step(find.get()) == SQLITE_ROW;
 }
 
-// Opens an existing file and reads it whole; `db` is left open only on Ok
-// or ReadOnly.
+// Opens an existing file and reads it whole; `db` is left open only on Ok.
 Outcome OpenExisting(const std::string& path, int busyMs, sqlite3** db, std::map<std::string, int>* values,
-                     std::string* error) {
+                     Header* header, std::string* error) {
   *db = OpenFile(path, SQLITE_OPEN_READWRITE, busyMs, error);
   if (!*db) return Outcome::Damaged;
   Outcome outcome = Outcome::Damaged;
-  if (IntegrityOk(*db, error) && SchemaIsOurs(*db, error)) {
-    if (sqlite3_db_readonly(*db, "main") == 1) {
-      // An empty read-only file simply has nothing to load.
-      if (!TableExists(*db) || LoadAll(*db, values, error)) outcome = Outcome::ReadOnly;
-    } else if (Prepare(*db, error) && LoadAll(*db, values, error)) {
-      outcome = Outcome::Ok;
+  if (IntegrityOk(*db, error) && ReadHeader(*db, header, error)) {
+    bool ours = header->applicationId == kApplicationId;
+    if (header->applicationId == 0 && header->version != 0) {
+      *error = "it carries a version but not our mark";
+    } else if (!ours && header->applicationId != 0) {
+      *error = "it belongs to another program";
+    } else if (ours && header->version > kSchemaVersion) {
+      // Written by a newer game: read what can be read, write nothing.
+      LoadAll(*db, values, error);
+      outcome = Outcome::Newer;
+    } else if (SchemaIsOurs(*db, error)) {
+      if (sqlite3_db_readonly(*db, "main") == 1) {
+        // An empty read-only file simply has nothing to load.
+        if (!TableExists(*db) || LoadAll(*db, values, error)) outcome = Outcome::ReadOnly;
+      } else if (Prepare(*db, header->version, error) && LoadAll(*db, values, error)) {
+        outcome = Outcome::Ok;
+      }
     }
   }
   if (outcome == Outcome::Damaged && IsBusy(*db)) outcome = Outcome::Busy;
-  if (outcome == Outcome::Damaged || outcome == Outcome::Busy) {
+  if (outcome != Outcome::Ok) {
     sqlite3_close(*db);
     *db = nullptr;
   }
@@ -307,9 +367,10 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
     sqlite3* db = nullptr;
     std::map<std::string, int> values;
     std::string why;
+    Header header;
     Outcome outcome;
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(busyWaitMs);
-    while ((outcome = OpenExisting(path, busyWaitMs, &db, &values, &why)) == Outcome::Busy &&
+    while ((outcome = OpenExisting(path, busyWaitMs, &db, &values, &header, &why)) == Outcome::Busy &&
            std::chrono::steady_clock::now() < giveUp)
       std::this_thread::sleep_for(std::chrono::milliseconds(std::min(busyWaitMs, 200)));
     switch (outcome) {
@@ -319,8 +380,12 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
         return std::make_unique<MemoryStore>();
       case Outcome::Ok:
         return std::make_unique<SqliteStore>(db, path, std::move(values));
+      case Outcome::Newer:
+        say("Saved progress " + path + " was written by a newer version of the game (save format " +
+            std::to_string(header.version) + ", this one knows up to " + std::to_string(kSchemaVersion) +
+            "); it is read but left as it is, and changes made this run will not be kept.");
+        return std::make_unique<MemoryStoreWith>(values);
       case Outcome::ReadOnly:
-        sqlite3_close(db);
         say("Saved progress " + path + " is read-only; changes made this run will not be kept.");
         return std::make_unique<MemoryStoreWith>(values);
       case Outcome::Damaged: {
@@ -340,7 +405,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
 
   std::string why;
   sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyWaitMs, &why);
-  if (db && !Prepare(db, &why)) {
+  if (db && !Prepare(db, 0, &why)) {
     sqlite3_close(db);
     db = nullptr;
   }
