@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws the campaign's ground attackers: every kind is one figure with its
 own colours, headgear and weapon, in three walking directions (two frames
-each) and a fallen pose. Writes assets/sprites/enemy_<kind>_*.svg.
+each) and a fallen pose. Bosses add a cape behind the figure. Writes
+assets/sprites/enemy_<kind>_*.svg.
 
   python3 tools/art/enemies.py
 """
@@ -25,7 +26,7 @@ def boot(x, y, colour, facing=1):
 
 class Kind:
     def __init__(self, name, skin, skin_dark, cloth, cloth_dark, cloth_light, head, weapon,
-                 ears=True, ghost=False, boots="#5a3a20", eye="#f5d742", belly=1.0):
+                 ears=True, ghost=False, boots="#5a3a20", eye="#f5d742", belly=1.0, cape=None):
         self.__dict__.update(locals())
         del self.__dict__["self"]
 
@@ -56,7 +57,37 @@ def weapon_side(k, hand):
                 f'<polyline points="{x},{y + 20} {x + 4},{y - 30}" stroke="#5b4a6e" stroke-width="3"/>'
                 f'<path d="M{x + 4},{y - 30} Q{x + 26},{y - 32} {x + 30},{y - 14} Q{x + 20},{y - 26} {x + 4},{y - 24} Z" '
                 f'fill="#bfe3e0" stroke="{INK}" stroke-width="2.5"/>')
+    if w == "axe":
+        return (f'<polyline points="{x - 1},{y + 6} {x + 6},{y - 26}" stroke="{INK}" stroke-width="6"/>'
+                f'<polyline points="{x - 1},{y + 6} {x + 6},{y - 26}" stroke="#8a5a32" stroke-width="3"/>'
+                f'<path d="M{x + 4},{y - 24} Q{x + 18},{y - 30} {x + 20},{y - 14} Q{x + 12},{y - 18} {x + 3},{y - 15} Z" '
+                f'fill="#cfd6dc" stroke="{INK}" stroke-width="2.5"/>')
+    if w == "greataxe":
+        return (f'<polyline points="{x - 2},{y + 16} {x + 6},{y - 34}" stroke="{INK}" stroke-width="7"/>'
+                f'<polyline points="{x - 2},{y + 16} {x + 6},{y - 34}" stroke="#5a3a20" stroke-width="3.5"/>'
+                f'<path d="M{x + 5},{y - 32} Q{x + 26},{y - 40} {x + 28},{y - 16} Q{x + 16},{y - 22} {x + 3},{y - 20} Z" '
+                f'fill="#dfe6ec" stroke="{INK}" stroke-width="3"/>'
+                f'<path d="M{x + 4},{y - 32} Q{x - 16},{y - 40} {x - 17},{y - 18} Q{x - 6},{y - 23} {x + 3},{y - 20} Z" '
+                f'fill="#b8c2cc" stroke="{INK}" stroke-width="3"/>'
+                f'<circle cx="{x + 4}" cy="{y - 26}" r="3" fill="#f2c230" stroke="{INK}" stroke-width="1.5"/>')
+    if w == "staff":
+        return (f'<polyline points="{x},{y + 22} {x + 3},{y - 28}" stroke="{INK}" stroke-width="6"/>'
+                f'<polyline points="{x},{y + 22} {x + 3},{y - 28}" stroke="#6b4a2f" stroke-width="3"/>'
+                f'<circle cx="{x + 3}" cy="{y - 32}" r="8" fill="{k.eye}" fill-opacity="0.35"/>'
+                f'<circle cx="{x + 3}" cy="{y - 32}" r="4.5" fill="{k.eye}" stroke="{INK}" stroke-width="2"/>')
     return ""
+
+
+def cape(k, cx, top, bottom, frame, view):
+    """A boss's cape, drawn first so the figure stands in front of it."""
+    sway = 4 if frame else -4
+    if view == "side":
+        d = (f'M{cx - 4},{top} Q{cx - 24},{top + 14} {cx - 28 + sway},{bottom} L{cx - 8 + sway},{bottom + 2} '
+             f'Q{cx - 6},{top + 20} {cx + 6},{top} Z')
+    else:
+        d = (f'M{cx - 15},{top} Q{cx - 24},{top + 20} {cx - 22 + sway},{bottom} L{cx + 22 + sway},{bottom} '
+             f'Q{cx + 24},{top + 20} {cx + 15},{top} Z')
+    return f'<path d="{d}" fill="{k.cape}" stroke="{INK}" stroke-width="3"/>'
 
 
 def shield(x, y):
@@ -89,6 +120,30 @@ def headgear(k, cx, cy, view):
                 f'fill="#f1e6c8" stroke="{INK}" stroke-width="2.5"/>'
                 f'<path d="M{cx + 12},{cy - 10} Q{cx + 26},{cy - 14} {cx + 24},{cy - 30} Q{cx + 18},{cy - 18} {cx + 7},{cy - 15} Z" '
                 f'fill="#f1e6c8" stroke="{INK}" stroke-width="2.5"/>')
+    if h == "mohawk":
+        ridge = cx - 4 if view == "side" else cx
+        return (f'<path d="M{ridge - 5},{cy - 13} Q{ridge - 10},{cy - 32} {ridge + 2},{cy - 34} Q{ridge + 8},{cy - 28} {ridge + 5},{cy - 14} Z" '
+                f'fill="{k.cloth_light}" stroke="{INK}" stroke-width="2.5"/>'
+                f'<path d="M{cx - 16},{cy - 2} L{cx + 16},{cy - 2}" stroke="{INK}" stroke-width="5"/>'
+                f'<path d="M{cx - 16},{cy - 2} L{cx + 16},{cy - 2}" stroke="#8a5a32" stroke-width="2.5"/>')
+    if h == "warhelm":
+        out = (f'<path d="M{cx - 12},{cy - 10} Q{cx - 30},{cy - 10} {cx - 30},{cy - 34} Q{cx - 22},{cy - 20} {cx - 8},{cy - 17} Z" '
+               f'fill="#f1e6c8" stroke="{INK}" stroke-width="2.5"/>'
+               f'<path d="M{cx + 12},{cy - 10} Q{cx + 30},{cy - 10} {cx + 30},{cy - 34} Q{cx + 22},{cy - 20} {cx + 8},{cy - 17} Z" '
+               f'fill="#f1e6c8" stroke="{INK}" stroke-width="2.5"/>'
+               f'<path d="M{cx - 18},{cy + 1} Q{cx - 18},{cy - 20} {cx},{cy - 20} Q{cx + 18},{cy - 20} {cx + 18},{cy + 1} '
+               f'L{cx + 18},{cy + 4} L{cx - 18},{cy + 4} Z" fill="#5e6670" stroke="{INK}" stroke-width="3"/>'
+               f'<path d="M{cx - 12},{cy - 13} Q{cx - 4},{cy - 18} {cx + 4},{cy - 17}" fill="none" stroke="#a8b2bc" stroke-width="3"/>')
+        if view != "back":
+            nose = cx + (8 if view == "side" else 0)
+            out += f'<rect x="{nose - 2}" y="{cy - 4}" width="4" height="12" fill="#5e6670" stroke="{INK}" stroke-width="2"/>'
+        return out
+    if h == "crown":
+        pts = " ".join(f"{cx - 15 + i * 7.5},{cy - 12 - (12 if i % 2 == 0 else 4)}" for i in range(5))
+        return (f'<path d="M{cx - 17},{cy + 8} Q{cx - 20},{cy - 16} {cx},{cy - 20} Q{cx + 20},{cy - 16} {cx + 17},{cy + 8} '
+                f'Q{cx},{cy - 4} {cx - 17},{cy + 8} Z" fill="{k.cloth}" stroke="{INK}" stroke-width="3"/>'
+                f'<polygon points="{cx - 16},{cy - 10} {pts} {cx + 16},{cy - 10}" fill="#f2c230" stroke="{INK}" stroke-width="2.5"/>'
+                f'<circle cx="{cx}" cy="{cy - 16}" r="2.6" fill="#c8402f" stroke="{INK}" stroke-width="1.2"/>')
     if h == "bandana":
         knot = cx - 16 if view != "front" else cx + 14
         return (f'<path d="M{cx - 16},{cy - 4} Q{cx - 15},{cy - 18} {cx},{cy - 18} Q{cx + 15},{cy - 18} {cx + 16},{cy - 4} '
@@ -158,7 +213,7 @@ def robe(k, cx, top, bottom, frame):
 
 def side(k, frame, dead=False):
     s = 1 if frame == 0 else -1
-    parts = []
+    parts = [cape(k, 50, 48, 88, frame, "side")] if k.cape else []
     if not k.ghost:
         parts.append(limb([(48, 72), (46 - 5 * s, 82.5), (40 - 6 * s, 90)], k.skin_dark, 6))
         parts.append(boot(40 - 6 * s, 90, k.boots))
@@ -182,7 +237,7 @@ def side(k, frame, dead=False):
 
 def front(k, frame, view):
     s = 1 if frame == 0 else -1
-    parts = []
+    parts = [cape(k, 50, 48, 88, frame, view)] if k.cape and view == "front" else []
     if not k.ghost:
         for x, lift in ((44, 3 * s), (56, -3 * s)):
             parts.append(limb([(x, 72), (x, 83 - max(lift, 0)), (x, 90 - max(lift, 0))], k.skin, 6.5))
@@ -190,6 +245,8 @@ def front(k, frame, view):
     arms = [[(38, 56), (31, 64 + 2 * s)], [(62, 56), (70, 66 - 2 * s)]]
     if view == "back":
         parts.append(torso(k, 50, 50, 76, "back") if not k.ghost else robe(k, 50, 50, 90, frame))
+    if k.cape and view == "back":
+        parts.append(cape(k, 50, 48, 88, frame, view))
     held = arms[1][-1] if view == "front" else arms[0][-1]
     for arm in arms:
         parts.append(limb(arm, k.skin, 5.5))
@@ -230,6 +287,18 @@ KINDS = [
     # Huge and slow; costs three lives if it gets through.
     Kind("troll", "#8c9a7a", "#6b7a5c", "#6b4a2f", "#4f3622", "#8a6a48", "horns", "club", belly=1.25,
          boots="#4f3622", eye="#ff6a3d"),
+    # Quick and armoured: only spells and heavy shells stop it in time.
+    Kind("marauder", "#c98a56", "#a06a3e", "#6b4a2f", "#4f3622", "#d8452f", "mohawk", "axe", belly=0.95,
+         boots="#33281e", eye="#f5d742"),
+    # Shoots soldiers from afar; spells hardly touch it.
+    Kind("warlock", "#9fb0a8", "#788a82", "#2f5e5a", "#204441", "#4f8f88", "hood", "staff", ears=True,
+         boots="#2b2118", eye="#8fff7a"),
+    # Level 6's boss: a walking fortress who is worth ten lives.
+    Kind("warlord", "#6f8f4a", "#55713a", "#7a2a22", "#5a1e18", "#a8452a", "warhelm", "greataxe", belly=1.35,
+         boots="#3a2a1c", eye="#ff6a3d", cape="#a8302a"),
+    # The last level's boss: the crowned ghost behind the whole war.
+    Kind("dreadking", "#b8b0d8", "#8a82b0", "#2e2440", "#1c1628", "#4b3a6e", "crown", "staff", ears=False,
+         ghost=True, eye="#ff4a6a", cape="#5a2a6e"),
 ]
 
 
