@@ -4,6 +4,8 @@
 //
 //   synth [DIR]          write all clips into DIR (default assets/sounds)
 //   synth --check [DIR]  verify edges, peaks, lengths and loop joins in DIR
+//   synth --check-decoded DIR  the same for clips decoded back from a lossy
+//                        codec, whose peaks may overshoot a little
 //
 // Output is deterministic: every clip draws from its own seeded generator, so
 // changing one sound never changes another and reruns are byte-identical.
@@ -1406,7 +1408,7 @@ double typicalStep(const Buf& x) {
 }
 
 // Checks one file; prints a line of stats and any faults. Returns the fault count.
-int checkFile(const fs::path& path, bool music, double maxSec) {
+int checkFile(const fs::path& path, bool music, double maxSec, bool decoded) {
   std::string err;
   const std::optional<Wav> w = readWav(path, err);
   const std::string name = path.filename().string();
@@ -1425,7 +1427,10 @@ int checkFile(const fs::path& path, bool music, double maxSec) {
     if (music && std::abs(c.front() - c.back()) > typicalStep(c)) seam = std::max(seam, std::abs(c.front() - c.back()));
   }
   if (edge > edgeLimit) faults.push_back("edge " + std::to_string(edge));
-  if (std::abs(gainToDb(peak) - target) > 0.3) faults.push_back("peak " + std::to_string(gainToDb(peak)) + " dB");
+  // A lossy codec rings a little above the peak it was given; still far from clipping.
+  const double overshoot = decoded ? 1.5 : 0.3;
+  if (gainToDb(peak) - target > overshoot || target - gainToDb(peak) > 0.3)
+    faults.push_back("peak " + std::to_string(gainToDb(peak)) + " dB");
   if (seam > 0) faults.push_back("loop seam step " + std::to_string(seam));
   const double sec = w->seconds();
   if (music ? (sec < 20 || sec > 40) : (sec < 0.04 || sec > maxSec + 0.001)) faults.push_back("length");
@@ -1443,7 +1448,7 @@ int checkFile(const fs::path& path, bool music, double maxSec) {
   return static_cast<int>(faults.size());
 }
 
-int checkAll(const fs::path& dir) {
+int checkAll(const fs::path& dir, bool decoded) {
   int faults = 0;
   uintmax_t bytes = 0;
   auto one = [&](const std::string& name, bool music, double maxSec) {
@@ -1454,7 +1459,7 @@ int checkAll(const fs::path& dir) {
       return;
     }
     bytes += fs::file_size(p);
-    faults += checkFile(p, music, maxSec);
+    faults += checkFile(p, music, maxSec, decoded);
   };
   for (const EffectRecipe& e : effectRecipes()) one(e.name, false, e.maxSec);
   for (const MusicRecipe& m : musicRecipes()) one(m.name, true, 0);
@@ -1484,12 +1489,13 @@ int writeAll(const fs::path& dir) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  const bool check = !args.empty() && args[0] == "--check";
+  const bool decoded = !args.empty() && args[0] == "--check-decoded";
+  const bool check = decoded || (!args.empty() && args[0] == "--check");
   if (check) args.erase(args.begin());
   if (args.size() > 1 || (!args.empty() && args[0].starts_with("-"))) {
-    std::fprintf(stderr, "usage: synth [--check] [DIR]   (DIR defaults to assets/sounds)\n");
+    std::fprintf(stderr, "usage: synth [--check | --check-decoded] [DIR]   (DIR defaults to assets/sounds)\n");
     return 2;
   }
   const fs::path dir = args.empty() ? fs::path("assets/sounds") : fs::path(args[0]);
-  return check ? checkAll(dir) : writeAll(dir);
+  return check ? checkAll(dir, decoded) : writeAll(dir);
 }
