@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "game/data_error_panel.h"
 #include "game/session.h"
 #include "platform/engine.h"
 
@@ -166,4 +167,15 @@ TEST(BadData, TheProgramReportsBadInputAndExitsNonZero) {
     EXPECT_NE(r.output.find(c.expect), std::string::npos) << c.args << "\n" << r.output;
   }
   fs::remove_all(folder);
+}
+
+TEST(BadData, ThePlayerReadsTheFaultyFileAndFieldFirst) {
+  std::string chain =
+      "assets/scenes/Battle.json: objects.SpawnLevel(SpawnLevel): template 'Level/Level1', which SpawnLevel builds, "
+      "does not load: assets/templates/Level/Level1.json: Level1.children[8]: template 'Archer/Archer0' does not "
+      "load: assets/templates/Archer/Archer0.json: Archer(Archer).coldown: expected a number, found a string";
+  EXPECT_EQ(game::ForPlayer(chain),
+            "assets/templates/Archer/Archer0.json: Archer(Archer).coldown: expected a number, found a string\n\n"
+            "reached from scenes/Battle.json > templates/Level/Level1.json > here");
+  EXPECT_EQ(game::ForPlayer("there is no level 9"), "there is no level 9");
 }

@@ -5,12 +5,12 @@
 namespace game {
 
 namespace {
+
 constexpr size_t kLineWidth = 64;
 constexpr float kLineHeight = 0.32f;
 constexpr int kOnTop = 1000;
-}  // namespace
+constexpr std::string_view kFile = "assets/";
 
-namespace {
 std::string WrapParagraph(const std::string& text, size_t width) {
   std::string out, line;
   auto flush = [&] {
@@ -37,6 +37,18 @@ std::string WrapParagraph(const std::string& text, size_t width) {
 }
 }  // namespace
 
+std::string ForPlayer(const std::string& error) {
+  size_t last = error.rfind(kFile);
+  if (last == std::string::npos || last == 0) return error;
+  std::string through;
+  for (size_t at = error.find(kFile); at < last; at = error.find(kFile, at + 1)) {
+    size_t end = error.find(".json", at);
+    if (end == std::string::npos || end > last) break;
+    through += error.substr(at + kFile.size(), end + 5 - at - kFile.size()) + " > ";
+  }
+  return error.substr(last) + "\n\nreached from " + through + "here";
+}
+
 std::string WrapLines(const std::string& text, size_t width) {
   std::string out;
   size_t start = 0;
@@ -58,7 +70,7 @@ eng::GameObject* ShowDataErrorPanel(eng::World& world, const std::string& error)
   canvas->sortingOrder = kOnTop;
   eng::GameObject* line = world.CreateObject("Message", panel);
   auto* text = line->AddComponent<eng::Text>();
-  text->text = WrapLines("The game data has an error:\n" + error, kLineWidth);
+  text->text = WrapLines("The game data has an error:\n" + ForPlayer(error), kLineWidth);
   text->fontSize = kLineHeight;
   text->size = {16, 9};
   text->outline = true;

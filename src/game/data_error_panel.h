@@ -10,6 +10,10 @@ namespace game {
 
 eng::GameObject* ShowDataErrorPanel(eng::World& world, const std::string& error);
 
+// An error as a player reads it: the file and field at fault first, then
+// the files that led to it ("reached from scenes/Battle.json > ...").
+std::string ForPlayer(const std::string& error);
+
 // The message broken into lines of at most `width` characters, at spaces
 // where it can.
 std::string WrapLines(const std::string& text, size_t width);
