@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "game/demo.h"
 #include "game/session.h"
 #include "platform/backend.h"
@@ -50,7 +52,7 @@ class StepCounter : public Behaviour {
 };
 
 std::string EmptyAssets() {
-  fs::path p = fs::temp_directory_path() / "physics-test-empty-assets";
+  fs::path p = fs::temp_directory_path() / ("physics-test-empty-assets-" + std::to_string(::getpid()));
   fs::create_directories(p);
   return p.string();
 }
@@ -574,7 +576,7 @@ TEST_F(Physics, BodiesMoveByTheirKind) {
 }
 
 TEST(PhysicsData, BodyKindAndPolygonAreCheckedAtLoad) {
-  fs::path root = fs::temp_directory_path() / "physics-test-data";
+  fs::path root = fs::temp_directory_path() / ("physics-test-data-" + std::to_string(::getpid()));
   fs::create_directories(root / "templates");
   struct Case {
     const char* json;
@@ -616,7 +618,7 @@ TEST(PhysicsData, BodyKindAndPolygonAreCheckedAtLoad) {
 }
 
 TEST(PhysicsData, LayerRulesNameTheLayersThatMeet) {
-  fs::path root = fs::temp_directory_path() / "physics-test-layers";
+  fs::path root = fs::temp_directory_path() / ("physics-test-layers-" + std::to_string(::getpid()));
   fs::create_directories(root);
   struct Case {
     const char* json;
