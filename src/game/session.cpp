@@ -87,29 +87,36 @@ bool Session::Frame() {
   // In the background nothing sounds; the battle pauses itself as well.
   if (app.focusLost) backend_.audio().SetPaused(true);
   if (app.focusGained) backend_.audio().SetPaused(false);
-  world_->SetAppEvents(app);
+  fixed_.Gather(p, app);
   world_->SetDisplay(backend_.display());
   if (world_->screen().portrait) {
     // Held sideways only: the battle waits while the phone is upright.
+    fixed_.Forget();
     backend_.Render(*world_);
     return true;
   }
-  if (dataError_.empty()) {
-    world_->SetPointer(p);
-    try {
-      world_->Step(dt);
-    } catch (const eng::LoadError& e) {
-      dataError_ = e.what();
-      eng::Log("Game data error: %s", e.what());
-      ShowDataErrorPanel(*world_, dataError_);
-    }
-    if (std::string refused = world_->TakeSceneError(); !refused.empty()) {
-      refusedScene_ = refused;
-      eng::Destroy(ShowDataErrorPanel(*world_, refused), kRefusedSceneNotice);
-    }
-  }
+  for (int n = fixed_.Frames(dt); n > 0 && dataError_.empty(); --n) StepGame();
   backend_.Render(*world_);
   return true;
+}
+
+void Session::StepGame() {
+  eng::PointerState p;
+  eng::AppEvents app;
+  fixed_.Take(p, app);
+  world_->SetPointer(p);
+  world_->SetAppEvents(app);
+  try {
+    world_->Step(FixedStep::kFrameF);
+  } catch (const eng::LoadError& e) {
+    dataError_ = e.what();
+    eng::Log("Game data error: %s", e.what());
+    ShowDataErrorPanel(*world_, dataError_);
+  }
+  if (std::string refused = world_->TakeSceneError(); !refused.empty()) {
+    refusedScene_ = refused;
+    eng::Destroy(ShowDataErrorPanel(*world_, refused), kRefusedSceneNotice);
+  }
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/fixed_step.h"
 #include "platform/engine.h"
 #include "platform/backend.h"
 
@@ -44,7 +45,11 @@ class Session {
   void UseStore(std::unique_ptr<eng::Store> s);
 
  private:
+  // One fixed game frame with the input gathered for it.
+  void StepGame();
+
   SessionOptions opts_;
+  FixedStep fixed_;
   eng::Backend& backend_;
   std::unique_ptr<eng::Assets> assets_;
   std::unique_ptr<eng::Store> store_;
