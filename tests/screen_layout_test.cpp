@@ -315,3 +315,87 @@ TEST(BattleHud, InfoPagesLeaveEveryHudButtonInSightAtEveryShape) {
   }
   EXPECT_EQ(r.str(), "");
 }
+
+// ---- the main menu and the map, with each of their panels open
+
+bool IsBlocker(const eng::GameObject* o) {
+  auto* a = o->GetComponent<eng::Anchor>();
+  return a && a->to == "fill";
+}
+
+// Buttons and other widgets under `o`, shown, with their drawn boxes.
+void ShownWidgets(eng::GameObject* o, const ScreenFrame& f, std::vector<std::pair<std::string, Box>>& buttons,
+                  std::vector<std::pair<std::string, Box>>& widgets) {
+  if (!o->activeInHierarchy() || IsBlocker(o)) return;
+  for (auto* w : o->GetComponents<eng::Widget>()) {
+    eng::Canvas* cv = w->canvas();
+    if (!cv || !cv->screenSpace || !cv->enabled()) continue;
+    Box b = BoxOf(eng::PlaceWidget(*w, *cv, eng::CanvasScale(*cv, f), f));
+    auto* button = dynamic_cast<eng::Button*>(w);
+    (button && !button->handler.empty() ? buttons : widgets).push_back({PathOf(o), b});
+  }
+  for (auto* ch : o->children()) ShownWidgets(ch, f, buttons, widgets);
+}
+
+// A panel: a direct child of a screen canvas that carries a full-view
+// blocker, so nothing beneath it can be tapped while it is open.
+std::vector<eng::GameObject*> PanelsOf(eng::World& world) {
+  std::vector<eng::GameObject*> panels;
+  for (auto* cv : world.FindObjectsOfType<eng::Canvas>())
+    if (cv->screenSpace)
+      for (auto* ch : cv->gameObject()->children())
+        for (auto* grand : ch->children())
+          if (IsBlocker(grand)) panels.push_back(ch);
+  return panels;
+}
+
+// Whatever is open, every button the player can tap is on the screen and
+// clear of every other, and an open panel is whole on the screen.
+TEST(MenuScreens, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
+  Report r;
+  eng::Assets assets(TD_ASSETS_DIR);
+  for (const char* name : {"Menu", "Map"}) {
+    for (Display d : {Screen(1024, 768), Screen(2048, 1536, 264), Screen(800, 480), Screen(1280, 720),
+                      Screen(2340, 1080, 400), Screen(2520, 1080)}) {
+      eng::HeadlessBackend backend;
+      backend.SetDisplay(d);
+      game::SessionOptions o;
+      o.memoryStore = true;
+      o.scene = assets.sceneIndex(name);
+      game::Session s(o, backend);
+      std::string error;
+      ASSERT_TRUE(s.Start(&error)) << error;
+      for (int i = 0; i < 3; ++i) s.Frame();
+      ScreenFrame f = s.world().screen();
+      std::vector<eng::GameObject*> panels = PanelsOf(s.world());
+      ASSERT_FALSE(panels.empty()) << name;
+      for (size_t k = 0; k <= panels.size(); ++k) {
+        eng::GameObject* open = k < panels.size() ? panels[k] : nullptr;
+        if (open) open->SetActive(true);
+        s.Frame();
+        std::string where = std::string(name) + " " + std::to_string(d.width) + "x" + std::to_string(d.height) +
+                            (open ? " with " + open->name : "");
+        std::vector<std::pair<std::string, Box>> buttons, widgets;
+        if (open)
+          ShownWidgets(open, f, buttons, widgets);
+        else
+          for (auto* root : std::vector<eng::GameObject*>(s.world().roots())) ShownWidgets(root, f, buttons, widgets);
+        auto inside = [&](const Box& b) {
+          return b.x0 >= -0.5f && b.y0 >= -0.5f && b.x1 <= f.box.w + 0.5f && b.y1 <= f.box.h + 0.5f;
+        };
+        for (size_t i = 0; i < buttons.size(); ++i) {
+          if (!inside(buttons[i].second)) r.Fail(where, buttons[i].first + " leaves the screen");
+          for (size_t j = i + 1; j < buttons.size(); ++j)
+            if (buttons[i].second.overlaps(buttons[j].second))
+              r.Fail(where, buttons[i].first + " overlaps " + buttons[j].first);
+        }
+        if (open)
+          for (auto& [path, b] : widgets)
+            if (!inside(b)) r.Fail(where, path + " leaves the screen");
+        if (open) open->SetActive(false);
+        s.Frame();
+      }
+    }
+  }
+  EXPECT_EQ(r.str(), "");
+}
