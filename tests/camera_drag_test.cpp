@@ -130,3 +130,56 @@ TEST_F(DragOnSmallScreen, PressesOnButtonsAndTappableThingsAndWobblingTapsDoNotD
 }
 
 }  // namespace
+
+// The level map is 17.78 units wide: a 4:3 screen shows 13.33 of it, and
+// the player drags for the rest. It opens on the newest level's flag.
+TEST(MapView, OpensOnTheNewestFlagAndDragsSidewaysOnlyWhereTheScreenIsNarrower) {
+  struct Case {
+    int w, h, lock;
+    bool drags;
+  } cases[] = {{1024, 768, 1, true}, {1024, 768, 3, true}, {1280, 720, 3, false}, {2520, 1080, 3, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " Lock " + std::to_string(c.lock));
+    eng::HeadlessBackend backend;
+    eng::Display d;
+    d.width = c.w;
+    d.height = c.h;
+    backend.SetDisplay(d);
+    game::SessionOptions o;
+    o.memoryStore = true;
+    o.scene = 1;
+    game::Session s(o, backend);
+    s.store().SetInt("Lock", c.lock);
+    std::string error;
+    ASSERT_TRUE(s.Start(&error)) << error;
+    for (int i = 0; i < 3; ++i) s.Frame();
+    eng::Camera* cam = s.world().mainCamera();
+    ASSERT_TRUE(cam);
+    eng::GameObject* newest = s.world().Find("Flag" + std::to_string(c.lock));
+    ASSERT_TRUE(newest);
+    float x = newest->position().x - cam->gameObject()->position().x;
+    EXPECT_LT(std::fabs(x) + 0.6f, cam->halfWidth()) << "the newest flag, whole, in view";
+    // A drag on open ground, away from every flag.
+    float before = cam->gameObject()->position().x;
+    auto pointer = [&](bool pressed, bool held, bool released, Vec2 view) {
+      eng::PointerState p;
+      p.pressed = pressed;
+      p.held = held;
+      p.released = released;
+      p.view = view;
+      backend.QueuePointer(p);
+      s.Frame();
+    };
+    Vec2 from{0.5f, 0.75f}, to{0.1f, 0.75f};
+    pointer(true, true, false, from);
+    for (int i = 1; i <= 5; ++i) pointer(false, true, false, from + (to - from) * (i / 5.f));
+    pointer(false, false, true, to);
+    float after = cam->gameObject()->position().x;
+    if (c.drags) {
+      EXPECT_GT(after, before + 0.5f) << "dragged toward the later levels";
+      EXPECT_LE(after + cam->halfWidth(), 8.89f + 0.01f) << "never past the map's edge";
+    } else {
+      EXPECT_NEAR(after, 0, 0.01f) << "the whole map is in view: the camera keeps to its middle";
+    }
+  }
+}

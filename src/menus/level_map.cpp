@@ -10,6 +10,21 @@ namespace menus {
 namespace {
 constexpr float kPressStep = 0.1f;  // pressed picture, then back, then the panel
 constexpr int kLastTitledLevel = 10;
+
+// A level that is not written yet stays hidden even once unlocked, so the
+// map works while levels are being added.
+bool Available(int n, int lock) { return (lock >= n || n == 1) && eng::TheWorld().TemplateExists(paths::Level(n)); }
+
+// Where the screen is narrower than the map, the view starts on the newest
+// level's flag; the camera's drag keeps it within the map.
+void LookAt(const eng::GameObject& flag) {
+  eng::Camera* cam = eng::TheWorld().mainCamera();
+  if (!cam || !cam->gameObject()) return;
+  eng::Vec3 at = cam->gameObject()->position();
+  at.x = flag.position().x;
+  cam->gameObject()->setPosition(at);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- flags
@@ -37,12 +52,11 @@ void Level::Validate(eng::LoadContext& ctx) const {
 
 eng::SpriteRenderer* Level::Picture() const { return gameObject()->GetComponent<eng::SpriteRenderer>(); }
 
-// A level that is not written yet stays hidden even once unlocked, so the
-// map works while levels are being added.
 void Level::Start() {
   int lock = progress::Get(progress::LockKey());
   int n = indexLV;
-  bool available = (lock >= n || n == 1) && eng::TheWorld().TemplateExists(paths::Level(n));
+  bool available = Available(n, lock);
+  if (available && !Available(n + 1, lock)) LookAt(*gameObject());
   if (available) {
     if (n < lock)
       if (auto* p = Picture()) p->sprite = GreyFlag;
