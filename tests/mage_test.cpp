@@ -256,6 +256,9 @@ TEST_F(MageTower, ItsUpgradeButtonShowsTheNextRangeAndBuysTheNextLevel) {
   ASSERT_EQ(fresh.size(), 1u);
   EXPECT_EQ(fresh[0]->Mage_index, 1);
   EXPECT_EQ(fresh[0]->gameObject()->position(), eng::Vec3(1, -1, 0));
+  // The panel opened by the tap now reads the new level's numbers.
+  ASSERT_TRUE(InfoShown());
+  EXPECT_EQ(Row(0), std::to_string(fresh[0]->dame));
 }
 
 TEST_F(MageTower, InfoPanelClosesOnAPressOnTheRoadOrOnEmptyGround) {

@@ -1,5 +1,8 @@
 // The game started as main() starts it: Session with the shipped data.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "battle/manager.h"
 #include "game/session.h"
@@ -94,4 +97,27 @@ TEST(Session, LosingFocusPausesTheBattleAndEverySound) {
   b.Send({.focusGained = true});
   EXPECT_EQ(pauses(), (std::vector<bool>{true, false}));
   EXPECT_TRUE(b.Paused()) << "the player comes back to the pause panel";
+}
+
+// A data folder that does not exist yet is made, and progress lands on disk.
+TEST(Session, ANewDataFolderIsMadeAndKeepsTheProgress) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("session-data-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  {
+    game::SessionOptions opts;
+    opts.dataDir = (root / "new" / "folder").string();
+    eng::HeadlessBackend backend;
+    game::Session session(opts, backend);
+    session.store().SetInt("Lock", 2);
+  }
+  EXPECT_TRUE(fs::is_regular_file(root / "new" / "folder" / "progress.db"));
+  {
+    game::SessionOptions opts;
+    opts.dataDir = (root / "new" / "folder").string();
+    eng::HeadlessBackend backend;
+    game::Session session(opts, backend);
+    EXPECT_EQ(session.store().GetInt("Lock"), 2);
+  }
+  fs::remove_all(root);
 }

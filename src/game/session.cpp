@@ -1,5 +1,6 @@
 #include "game/session.h"
 
+#include <filesystem>
 
 #include "game/data_error_panel.h"
 #include "game/game_types.h"
@@ -33,6 +34,10 @@ Session::Session(const SessionOptions& opts, eng::Backend& backend) : opts_(opts
       store_ = std::make_unique<eng::MemoryStore>();
     } else {
       if (dir.back() != '/') dir += '/';
+      // A folder named on the command line may not exist yet; the user's own
+      // data folder always does. Made here so the first win is not lost.
+      std::error_code ec;
+      std::filesystem::create_directories(dir, ec);
       std::string report;
       store_ = eng::OpenSqliteStore(dir + "progress.db", &report);
       if (!report.empty()) eng::Log("%s", report.c_str());

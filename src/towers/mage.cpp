@@ -76,6 +76,8 @@ void Mage::Start() {
   _anim = gameObject()->GetComponent<eng::Animator>();
   InvokeRepeating("SlowUpdate", 0, kTick);
   Witch_Anim = AnimatorOf(gameObject()->FindChild("Witch"));
+  // An upgrade made while the panel was up shows the new level's numbers.
+  if (_canvas && _canvas->isActiveAndEnabled()) EnableUI_Infomation();
   audio::SoundTower::Play(&audio::SoundTower::MageTower);
   _sprite = gameObject()->GetComponent<eng::SpriteRenderer>();
   SetSortingOrder();
