@@ -17,6 +17,7 @@ namespace {
 fs::path PrepareRoot() {
   fs::path root = fs::temp_directory_path() / ("fuzz-loader-" + std::to_string(::getpid()));
   fs::remove_all(root);
+  fs::create_directories(root);  // files at the top (physics.json) are linked before any folder is made
   fs::path shipped = TD_ASSETS_DIR;
   for (auto& e : fs::directory_iterator(shipped)) {
     std::string name = e.path().filename().string();
