@@ -399,3 +399,43 @@ TEST(MenuScreens, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
   }
   EXPECT_EQ(r.str(), "");
 }
+
+// The wooden plate at the top carries the gold, lives and wave counters: on
+// every shape they lie on it, and the wave counter has room for "Wave 10/10".
+TEST(BattleHud, TheTopPlateHoldsTheCounters) {
+  Report r;
+  for (Display d : {Screen(800, 480), Screen(1280, 720), Screen(2340, 1080, 400), Screen(1024, 768)}) {
+    std::string where = std::to_string(d.width) + "x" + std::to_string(d.height);
+    eng::HeadlessBackend backend;
+    backend.SetDisplay(d);
+    game::SessionOptions o;
+    o.memoryStore = true;
+    o.level = 1;
+    game::Session s(o, backend);
+    std::string error;
+    ASSERT_TRUE(s.Start(&error)) << error;
+    for (int i = 0; i < 3; ++i) s.Frame();
+    ScreenFrame f = s.world().screen();
+    eng::GameObject* ui = s.world().Find("UI");
+    ASSERT_TRUE(ui);
+    auto box = [&](const char* name) {
+      eng::GameObject* o = ui->FindChild(name);
+      EXPECT_TRUE(o) << name;
+      auto* w = o ? o->GetComponent<eng::Widget>() : nullptr;
+      return w ? BoxOf(eng::PlaceWidget(*w, *w->canvas(), eng::CanvasScale(*w->canvas(), f), f)) : Box{};
+    };
+    auto on = [&](const Box& plate, const Box& b) {
+      return b.x0 >= plate.x0 - 0.5f && b.x1 <= plate.x1 + 0.5f && b.y0 >= plate.y0 - 0.5f && b.y1 <= plate.y1 + 0.5f;
+    };
+    Box counters = box("HudPlate");
+    for (const char* name : {"GoldIcon", "MoneyText", "HeartIcon", "LifeText", "SkullIcon", "WaveText"})
+      if (!on(counters, box(name))) r.Fail(where, std::string(name) + " is off the counters' plate");
+    eng::GameObject* wave = ui->FindChild("WaveText");
+    auto* text = wave ? wave->GetComponent<eng::Text>() : nullptr;
+    ASSERT_TRUE(text);
+    // DejaVu Sans Bold: "Wave 10/10" is 6.6 em, an em 1/1.164 of the line.
+    EXPECT_GE(text->size.x, 6.6f * text->fontSize / 1.164f) << "room for a two-digit wave count";
+    EXPECT_EQ(text->align, "left");
+  }
+  EXPECT_EQ(r.str(), "");
+}
