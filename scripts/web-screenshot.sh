@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Serves the browser build (scripts/build-web.sh) on localhost, opens it in
 # headless Chromium, taps a build spot of level 1 and saves the screenshots
-# as docs/screenshots/web_battle.png and web_build_menu.png.
+# as docs/screenshots/web_battle.png, web_build_menu.png and web_portrait.png
+# (the page turned upright); checks that saved progress survives a reload.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cache=${TD_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/towerdefence-web}
@@ -28,4 +29,4 @@ for _ in $(seq 50); do
 done
 NODE_PATH=$cache/node/node_modules node scripts/web_page_shot.mjs \
   "http://127.0.0.1:$port/index.html?level=1" docs/screenshots/web
-echo "web-screenshot: docs/screenshots/web_battle.png, docs/screenshots/web_build_menu.png"
+echo "web-screenshot: docs/screenshots/web_battle.png, web_build_menu.png, web_portrait.png"

@@ -29,6 +29,32 @@ await page.waitForTimeout(1500);
 await page.screenshot({ path: `${out}_build_menu.png` });
 const soundAfter = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none');
 console.log(`sound before the tap: ${soundBefore}, after: ${soundAfter}`);
+
+// A phone turned upright: the canvas follows the new shape.
+await page.setViewportSize({ width: 480, height: 800 });
+await page.waitForTimeout(1500);
+await page.screenshot({ path: `${out}_portrait.png` });
+
+// Saved progress reaches IndexedDB and comes back after a reload.
+const savedFiles = () => page.evaluate(() => new Promise((resolve, reject) => {
+  const open = indexedDB.open('/libsdl');  // the page's file system names its database by the folder
+  open.onerror = () => reject(open.error);
+  open.onsuccess = () => {
+    try {
+      const keys = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => resolve(keys.result.filter((k) => k.endsWith('progress.db')));
+      keys.onerror = () => reject(keys.error);
+    } catch (e) {
+      resolve([]);  // no files stored yet
+    }
+  };
+}));
+const before = await savedFiles();
+await page.reload();
+await page.waitForFunction(() => document.getElementById('status').textContent === '', null, { timeout: 60000 });
+const restored = await page.evaluate(() => FS.analyzePath('/libsdl/studio/towerdefence/progress.db').exists);
+console.log(`saved progress in IndexedDB: ${before.join(', ') || 'none'}; back after a reload: ${restored}`);
+if (!before.length || !restored) problems.push('saved progress did not persist across a reload');
 await browser.close();
 if (problems.length) {
   console.error(problems.join('\n'));

@@ -379,6 +379,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
             "); it is left as it is, and progress this run is kept in memory only.");
         return std::make_unique<MemoryStore>();
       case Outcome::Ok:
+        Persist();  // a migration, or a damaged file's journal rolled back
         return std::make_unique<SqliteStore>(db, path, std::move(values));
       case Outcome::Newer:
         say("Saved progress " + path + " was written by a newer version of the game (save format " +
@@ -416,6 +417,7 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
     return std::make_unique<MemoryStore>();
   }
   if (!note.empty()) say(note);
+  Persist();  // the new file, and the damaged one under its new name
   return std::make_unique<SqliteStore>(db, path, std::map<std::string, int>{});
 }
 
