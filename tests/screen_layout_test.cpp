@@ -392,6 +392,27 @@ TEST(MenuScreens, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
         if (open)
           for (auto& [path, b] : widgets)
             if (!inside(b)) r.Fail(where, path + " leaves the screen");
+        // With no panel open, the groups on the screen (a title, a counter,
+        // a column of buttons) keep apart; backdrops the size of the screen
+        // do not count.
+        if (!open) {
+          std::vector<std::pair<std::string, Box>> groups;
+          for (auto* cv : s.world().FindObjectsOfType<eng::Canvas>())
+            if (cv->screenSpace && cv->enabled())
+              for (auto* root : cv->gameObject()->children()) {
+                std::vector<std::pair<std::string, Box>> mine;
+                ShownWidgets(root, f, mine, mine);
+                if (mine.empty()) continue;
+                Box u = mine[0].second;
+                for (auto& [path, b] : mine)
+                  u = {std::min(u.x0, b.x0), std::min(u.y0, b.y0), std::max(u.x1, b.x1), std::max(u.y1, b.y1)};
+                if ((u.x1 - u.x0) * (u.y1 - u.y0) < f.box.w * f.box.h / 2) groups.push_back({PathOf(root), u});
+              }
+          for (size_t i = 0; i < groups.size(); ++i)
+            for (size_t j = i + 1; j < groups.size(); ++j)
+              if (groups[i].second.overlaps(groups[j].second))
+                r.Fail(where, groups[i].first + " overlaps " + groups[j].first);
+        }
         if (open) open->SetActive(false);
         s.Frame();
       }
