@@ -3,9 +3,11 @@
 // stars, and a plausible one-kind build does worse.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/scenario.h"
+#include "platform/engine.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
       {"level5_no_towers", 5, "lost", 0, 0},
       {"level5_mixed_win", 5, "won", 3, 3},
       {"level5_archers_only", 5, "won", 1, 2},
+      {"level6_no_towers", 6, "lost", 0, 0},
+      {"level6_mixed_win", 6, "won", 3, 3},
+      {"level6_archers_only", 6, "lost", 0, 0},
   };
   for (const Case& c : cases) {
     auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");
@@ -50,6 +55,26 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
     } else {
       EXPECT_NE(r.json.find("\"life\":0"), std::string::npos) << c.script << ": " << r.json;
     }
+  }
+}
+
+// A level larger than the screen scrolls as the player drags the field, up to
+// its edge; a level the screen holds stays put.
+TEST(CampaignScenario, ALevelLargerThanTheScreenScrollsToItsEdgeWhenDragged) {
+  const struct {
+    int level;
+    float travel;  // how far the view may go up or down
+  } cases[] = {{6, 2}, {2, 0}};
+  for (auto c : cases) {
+    eng::Vec3 camera{99, 99, 0};
+    std::string script = "level " + std::to_string(c.level) +
+                         "\nwait 0.5\npress 0 -3\ndrag 0 -1\ndrag 0 1\ndrag 0 3\nrelease 0 3\n";
+    auto r = game::RunScenario(script, "drag", "", [&](eng::World& w, eng::Assets&) {
+      camera = w.mainCamera()->gameObject()->position();
+    });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FLOAT_EQ(std::fabs(camera.y), c.travel) << "level " << c.level;
+    EXPECT_EQ(camera.x, 0) << "level " << c.level;
   }
 }
 

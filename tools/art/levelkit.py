@@ -6,7 +6,9 @@ data always agree.
 
 World units: the 16:9 core is 17.78 x 10 around the origin, where roads,
 build spots and goals stay; the picture is 24 units wide so a 21:9 screen
-sees more land at both sides. 90 pixels a unit.
+sees more land at both sides. 90 pixels a unit. A level larger than the
+screen (`scroll`) gives its own size and its ground the camera's bounds:
+the player drags the view over all of it.
 """
 import json
 import math
@@ -15,7 +17,7 @@ import random
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 PX = 90
-WIDTH, HEIGHT = 24.0, 10.0
+WIDTH, HEIGHT = 24.0, 10.0  # of the level being built (see build)
 CORE_X = 8.89
 INK = "#2b2118"
 
@@ -119,6 +121,8 @@ class Level:
         self.props = []        # (kind, position, scale) placed by hand
         self.decor_density = 1.0
         self.animated = []     # (template, position)
+        self.size = (WIDTH, HEIGHT)
+        self.scroll = False    # larger than the screen: the camera may be dragged over it
 
     def road(self, points):
         r = Road(points)
@@ -195,7 +199,8 @@ def gate_object(name, at, teleporter=None):
 
 def template(lv):
     children = [{"name": "Ground", "position": [0, 0], "components": [
-        {"type": "SpriteRenderer", "sprite": f"level{lv.number}_ground", "size": [WIDTH, HEIGHT], "order": -100}]}]
+        {"type": "SpriteRenderer", "sprite": f"level{lv.number}_ground", "size": [WIDTH, HEIGHT], "order": -100}]
+        + ([{"type": "CameraBounds", "size": [WIDTH, HEIGHT]}] if lv.scroll else [])}]
     children.append({"name": "Paths", "position": [0, 0], "children": [
         {"name": name, "position": [0, 0], "tag": "Path", "children": waypoints(pts)}
         for name, (_, pts) in lv.paths.items()]})
@@ -255,6 +260,8 @@ THEMES = {
                    road=["#8a5a32", "#b98a58", "#ecd0a0"], stone="#9c6a40"),
     "frozen": dict(base="#e6eff6", light="#f7fbfe", dark="#cfdeea", verge="#c3d4e2",
                    road=["#6f7f8e", "#9aa8b4", "#c4ced6"], stone="#8a98a6"),
+    "autumn": dict(base="#9aa04a", light="#b0b45a", dark="#868a3c", verge="#7e8436",
+                   road=["#7a5230", "#9c7046", "#c8a070"], stone="#8a7a62"),
     "marsh": dict(base="#5d8a48", light="#6f9c56", dark="#4d7a3c", verge="#4a7038",
                   road=["#5a4630", "#7c6444", "#a48c62"], stone="#6e6450"),
 }
@@ -349,7 +356,9 @@ class Painter:
 
     # -- decorations (all drawn with the feet at x, y in pixels)
     def tree(self, x, y, s):
-        c = {"marsh": ("#3f6e36", "#2f5a2a"), "farmland": ("#5fa040", "#4a8534")}.get(self.lv.theme, ("#5fa040", "#4a8534"))
+        c = {"marsh": ("#3f6e36", "#2f5a2a"), "autumn": self.rng.choice([("#d9822b", "#b8641c"), ("#c8402f", "#a0301f"),
+                                                                         ("#e0b030", "#b88a1c")])}.get(
+            self.lv.theme, ("#5fa040", "#4a8534"))
         self.add(f'<ellipse cx="{fmt(x)}" cy="{fmt(y)}" rx="{fmt(26 * s)}" ry="{fmt(8 * s)}" fill="#000" fill-opacity="0.18"/>'
                  f'<rect x="{fmt(x - 5 * s)}" y="{fmt(y - 22 * s)}" width="{fmt(10 * s)}" height="{fmt(22 * s)}" fill="#8a5a32" stroke="{INK}" stroke-width="3"/>'
                  f'<circle cx="{fmt(x)}" cy="{fmt(y - 42 * s)}" r="{fmt(28 * s)}" fill="{c[0]}" stroke="{INK}" stroke-width="3.5"/>'
@@ -487,6 +496,7 @@ class Painter:
         "farmland": [("tree", 5), ("bush", 3), ("flowers", 3), ("rock", 1), ("hay", 1)],
         "canyon": [("cactus", 4), ("rock", 4), ("bush", 2), ("bones", 1)],
         "frozen": [("snowpine", 6), ("snowrock", 3), ("crystal", 1), ("ice", 1)],
+        "autumn": [("tree", 6), ("pine", 2), ("bush", 2), ("rock", 2), ("mushroom", 1)],
         "marsh": [("tree", 3), ("reeds", 4), ("deadtree", 2), ("mushroom", 2), ("bush", 2)],
     }
 
@@ -608,16 +618,18 @@ def name_on_map(lv):
 
 
 def build(lv):
+    global WIDTH, HEIGHT
+    WIDTH, HEIGHT = lv.size
     place_hero(lv)
     name_on_map(lv)
     body = Painter(lv).svg()
     full = f"0 0 {fmt(WIDTH * PX)} {fmt(HEIGHT * PX)}"
     with open(os.path.join(ROOT, "sprites", f"level{lv.number}_ground.svg"), "w") as f:
         f.write(svg_file(body, WIDTH * PX, HEIGHT * PX, full))
-    # The map's preview: the 16:9 core of the same picture, small.
-    core_x = (WIDTH / 2 - CORE_X) * PX
+    # The map's preview: the middle 16:9 of the same picture, small.
+    view_w = HEIGHT * 16 / 9
     with open(os.path.join(ROOT, "sprites", f"preview_level{lv.number}.svg"), "w") as f:
-        f.write(svg_file(body, 320, 180, f"{fmt(core_x)} 0 {fmt(2 * CORE_X * PX)} {fmt(HEIGHT * PX)}"))
+        f.write(svg_file(body, 320, 180, f"{fmt((WIDTH - view_w) / 2 * PX)} 0 {fmt(view_w * PX)} {fmt(HEIGHT * PX)}"))
     with open(os.path.join(ROOT, "templates", "Level", f"Level{lv.number}.json"), "w") as f:
         json.dump(template(lv), f, indent=1)
         f.write("\n")

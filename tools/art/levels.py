@@ -147,7 +147,37 @@ def level5():
     return lv
 
 
-LEVELS = {2: level2, 3: level3, 4: level4, 5: level5}
+def level6():
+    lv = Level(6, "Warlord's Wood", "autumn", seed=66)
+    lv.size, lv.scroll = (24.0, 14.0), True
+    lv.gold, lv.countdown = 700, 12
+    lv.hero = (2.0, -3.6)
+    lv.path("A", (-5.0, 7.6), [(-5.0, 6.6), (-5.0, 3.0), (-1.0, 3.0), (-1.0, 5.4), (4.0, 5.4), (4.0, 1.0), (7.0, 1.0),
+                               (7.0, -3.0), (2.0, -3.0), (2.0, -6.6)], out=(2.0, -7.6))
+    lv.path("B", (-12.6, -1.0), [(-11.5, -1.0), (-6.0, -1.0), (-6.0, -4.4), (2.0, -4.4), (2.0, -6.6)])
+    lv.fly("FlyA", (9.5, 7.6), [(9.0, 6.8), (5.0, 2.0), (4.0, -3.5), (2.1, -6.6)])
+    lv.icons = [("IconA", (-5.0, 3.6), UP), ("IconB", (-8.2, -1.0), LEFT)]
+    lv.spots = [(-3.0, 4.7), (1.5, 3.7), (5.5, 3.2), (4.5, -1.0), (8.1, -1.0), (-2.8, 1.3),
+                (-3.6, -2.7), (0.2, -2.0), (-8.0, 1.0), (4.4, -4.8), (-0.2, -5.9), (-7.8, -3.0)]
+    lv.water = [("stream", [(12.6, 4.0), (9.6, 3.2), (8.6, 6.0), (7.0, 7.6)], 0.5),
+                ("pond", [(-10.8, 4.2), (-8.8, 4.6), (-8.2, 3.4), (-9.4, 2.6), (-11.0, 3.0)], 0)]
+    lv.props = [("house", (-9.8, -5.6), 1.2), ("rock", (9.8, -5.6), 1.6)]
+    A, B = ["IconA"], ["IconA", "IconB"]
+    lv.wave(A, ("Scout", 6, "A"))
+    lv.wave(B, ("Runner", 4, "B"), ("Scout", 5, "A"))
+    lv.wave(B, ("Marauder", 2, "A"), ("Hunter", 2, "B"), ("Bat", 4, "FlyA"))
+    lv.wave(B, ("Knight", 2, "A"), ("Wraith", 2, "B"), ("Runner", 5, "A"))
+    lv.wave(B, ("Troll", 1, "A"), ("Marauder", 2, "B"), ("Hunter", 3, "A"))
+    lv.wave(B, ("Wraith", 3, "A"), ("Knight", 3, "B"), ("Wyvern", 2, "FlyA"))
+    lv.wave(B, ("Runner", 6, "B"), ("Marauder", 2, "A"), ("Shaman", 2, "B"))
+    lv.wave(B, ("Troll", 1, "B"), ("Knight", 2, "A"), ("Bat", 4, "FlyA"))
+    lv.wave(B, ("Wraith", 4, "A"), ("Marauder", 3, "B"), ("Hunter", 3, "A"), ("Wyvern", 2, "FlyA"))
+    lv.wave(B, ("Troll", 2, "A"), ("Knight", 4, "B"), ("Runner", 8, "A"))
+    lv.wave(B, ("Warlord", 1, "A"), ("Knight", 2, "A"), ("Marauder", 2, "B"), ("Wraith", 2, "B"), ("Bat", 5, "FlyA"))
+    return lv
+
+
+LEVELS = {2: level2, 3: level3, 4: level4, 5: level5, 6: level6}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
