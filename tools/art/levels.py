@@ -150,7 +150,7 @@ def level5():
 def level6():
     lv = Level(6, "Warlord's Wood", "autumn", seed=66)
     lv.size, lv.scroll = (24.0, 14.0), True
-    lv.gold, lv.countdown = 700, 12
+    lv.gold, lv.countdown = 800, 12
     lv.hero = (2.0, -3.6)
     lv.path("A", (-5.0, 7.6), [(-5.0, 6.6), (-5.0, 3.0), (-1.0, 3.0), (-1.0, 5.4), (4.0, 5.4), (4.0, 1.0), (7.0, 1.0),
                                (7.0, -3.0), (2.0, -3.0), (2.0, -6.6)], out=(2.0, -7.6))
@@ -169,9 +169,9 @@ def level6():
     lv.wave(B, ("Knight", 2, "A"), ("Wraith", 2, "B"), ("Runner", 5, "A"))
     lv.wave(B, ("Troll", 1, "A"), ("Marauder", 2, "B"), ("Hunter", 3, "A"))
     lv.wave(B, ("Wraith", 3, "A"), ("Knight", 3, "B"), ("Wyvern", 2, "FlyA"))
-    lv.wave(B, ("Runner", 6, "B"), ("Marauder", 2, "A"), ("Shaman", 2, "B"))
+    lv.wave(B, ("Runner", 5, "B"), ("Marauder", 2, "A"), ("Shaman", 2, "B"))
     lv.wave(B, ("Troll", 1, "B"), ("Knight", 2, "A"), ("Bat", 4, "FlyA"))
-    lv.wave(B, ("Wraith", 4, "A"), ("Marauder", 3, "B"), ("Hunter", 3, "A"), ("Wyvern", 2, "FlyA"))
+    lv.wave(B, ("Wraith", 3, "A"), ("Marauder", 2, "B"), ("Hunter", 3, "A"), ("Wyvern", 2, "FlyA"))
     lv.wave(B, ("Troll", 2, "A"), ("Knight", 4, "B"), ("Runner", 8, "A"))
     lv.wave(B, ("Warlord", 1, "A"), ("Knight", 2, "A"), ("Marauder", 2, "B"), ("Wraith", 2, "B"), ("Bat", 5, "FlyA"))
     return lv
