@@ -53,16 +53,21 @@ constexpr UnitKind kUnitKinds[] = {
 
 }  // namespace
 
+const char* BattleOutcome() {
+  battle::Manager* m = battle::Manager::_instance.get();
+  if (!m) return "running";
+  if (battle::Manager::life <= 0) return "lost";
+  if (m->panel_win && m->panel_win->activeSelf()) return "won";
+  return "running";
+}
+
 BattleStatus ReadBattleStatus(eng::World& world) {
   BattleStatus st;
-  if (battle::Manager* m = battle::Manager::_instance.get()) {
+  st.outcome = BattleOutcome();
+  if (battle::Manager::_instance.get()) {
     st.money = battle::Manager::money;
     st.life = battle::Manager::life;
     st.kills = battle::Manager::kills;
-    if (battle::Manager::life <= 0)
-      st.outcome = "lost";
-    else if (m->panel_win && m->panel_win->activeSelf())
-      st.outcome = "won";
   }
   if (battle::WaveSpawnManager* w = battle::WaveSpawnManager::_instance.get()) {
     st.wave = w->CurrentWave;

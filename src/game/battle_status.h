@@ -22,5 +22,7 @@ struct BattleStatus {
 };
 
 BattleStatus ReadBattleStatus(eng::World& world);
+// Only the outcome: won, lost or running (cheap enough for every frame).
+const char* BattleOutcome();
 
 }  // namespace game

@@ -288,7 +288,7 @@ class Runner {
     double end = world.time().time + limit;
     long frames = 0, maxFrames = static_cast<long>(std::ceil(limit / kFrame)) + 1;
     while (world.time().time < end) {
-      std::string o = ReadBattleStatus(world).outcome;
+      std::string_view o = BattleOutcome();
       if (o == what || (what == "ended" && o != "running")) return;
       Frame(held_);
       if (world.time().timeScale <= 0 && ++frames > maxFrames) return;

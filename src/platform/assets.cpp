@@ -465,7 +465,10 @@ static std::string TemplateFile(const std::string& root, std::string_view path) 
 }
 
 bool Assets::TemplateExists(std::string_view path) const {
-  return IsSafePath(path) && IsFile(TemplateFile(root_, path));
+  if (!IsSafePath(path)) return false;
+  // A file already read is there; copies made mid-battle ask no disk.
+  std::string file = TemplateFile(root_, path);
+  return impl_->files.count(file) || IsFile(file);
 }
 
 namespace {

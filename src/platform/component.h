@@ -11,6 +11,7 @@
 namespace eng {
 
 struct TypeInfo;
+class Behaviour;
 class Collider2D;
 class LoadContext;
 
@@ -33,6 +34,10 @@ class Component {
   // overrides): derive again what OnAttached derived from the data.
   void ReloadData() { OnAttached(); }
 
+  // This component as a behaviour, or null; without a dynamic_cast, for
+  // the loops that run over every component of every object.
+  Behaviour* asBehaviour();
+
  protected:
   friend class GameObject;
   friend class World;
@@ -44,12 +49,16 @@ class Component {
   virtual void OnDetaching() {}
 
  private:
+  friend class Behaviour;
   GameObject* object_ = nullptr;
   bool enabled_ = true;
+  bool behaviour_ = false;
 };
 
 class Behaviour : public Component {
  public:
+  Behaviour() { behaviour_ = true; }
+
   // ---- hooks, in the order the World calls them
   virtual void Awake() {}           // on creation, or on first activation
   virtual void OnEnable() {}
@@ -80,5 +89,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool startQueued_ = false;
 };
+
+inline Behaviour* Component::asBehaviour() { return behaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
 
 }  // namespace eng

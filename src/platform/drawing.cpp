@@ -122,6 +122,8 @@ Vec2 Camera::ViewToWorld(Vec2 view) const {
   return {c.x + (view.x - 0.5f) * 2 * halfWidth(), c.y + (view.y - 0.5f) * 2 * orthographicSize};
 }
 
+void Camera::OnLiveChanged(bool live) { gameObject()->world().OnCameraLive(this, live); }
+
 Vec2 Camera::WorldToView(Vec2 world) const {
   Vec2 c = CameraCentre(*this);
   float w = 2 * halfWidth(), h = 2 * orthographicSize;

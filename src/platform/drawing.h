@@ -30,6 +30,9 @@ class Camera : public Component {
   // view: (0,0) bottom-left to (1,1) top-right of the letterboxed area
   Vec2 ViewToWorld(Vec2 view) const;
   Vec2 WorldToView(Vec2 world) const;
+
+ protected:
+  void OnLiveChanged(bool live) override;
 };
 
 // Anything drawn: tint and the overlay an animator writes (alpha only;

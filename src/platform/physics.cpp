@@ -692,7 +692,7 @@ struct PhysicsWorld::Impl {
     std::vector<Behaviour*> spill;
     size_t n = 0;
     for (auto& c : recv->components())
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (auto* b = c->asBehaviour()) {
         if (n < 16)
           local[n++] = b;
         else

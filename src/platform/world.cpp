@@ -43,7 +43,7 @@ void Component::setEnabled(bool on) {
   bool wasLive = o && o->inScene() && isActiveAndEnabled();
   enabled_ = on;
   if (!o || !o->inScene()) return;
-  if (auto* b = dynamic_cast<Behaviour*>(this)) {
+  if (auto* b = asBehaviour()) {
     o->world().OnBehaviourEnabled(b, on);
     return;
   }
@@ -167,7 +167,7 @@ void World::MoveRoot(GameObject* obj, GameObject* newParent) {
 void World::CollectBehaviours(GameObject* obj) {
   obj->inScene_ = true;
   for (auto& c : obj->components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = c->asBehaviour()) {
       b->listIndex_ = static_cast<int>(behaviours_.size());
       behaviours_.push_back(b);
     }
@@ -179,7 +179,7 @@ void World::CollectBehaviours(GameObject* obj) {
 // Engine components of the active part of a subtree go live or not.
 void World::SetLive(GameObject* obj, bool live) {
   for (auto& c : obj->components_)
-    if (!dynamic_cast<Behaviour*>(c.get()) && c->enabled()) c->OnLiveChanged(live);
+    if (!c->asBehaviour() && c->enabled()) c->OnLiveChanged(live);
   for (auto* ch : std::vector<GameObject*>(obj->children_))
     if (ch->active_) SetLive(ch, live);
 }
@@ -187,7 +187,7 @@ void World::SetLive(GameObject* obj, bool live) {
 void World::AwakeTree(GameObject* obj) {
   if (!obj->activeInHierarchy()) return;
   for (size_t i = 0; i < obj->components_.size(); ++i) {
-    auto* b = dynamic_cast<Behaviour*>(obj->components_[i].get());
+    auto* b = obj->components_[i]->asBehaviour();
     if (!b) continue;
     if (!b->awoken_) {
       b->awoken_ = true;
@@ -213,7 +213,7 @@ void World::AdoptTree(GameObject* root) {
 }
 
 void World::AdoptComponent(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (auto* b = c->asBehaviour()) {
     b->listIndex_ = static_cast<int>(behaviours_.size());
     behaviours_.push_back(b);
     if (b->gameObject()->activeInHierarchy()) {
@@ -241,12 +241,12 @@ void World::OnDeactivated(GameObject* obj) {
   // go down with it.
   std::function<void(GameObject*)> down = [&](GameObject* o) {
     for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_ && b->enabled()) {
+      if (auto* b = c->asBehaviour(); b && b->awoken_ && b->enabled()) {
         StopRoutines(b);
         b->OnDisable();
       }
     for (auto& c : o->components_)
-      if (!dynamic_cast<Behaviour*>(c.get()) && c->enabled()) c->OnLiveChanged(false);
+      if (!c->asBehaviour() && c->enabled()) c->OnLiveChanged(false);
     for (auto* ch : std::vector<GameObject*>(o->children_))
       if (ch->active_) down(ch);
   };
@@ -328,7 +328,7 @@ void World::DestroyNow(GameObject* obj) {
   if (obj->activeInHierarchy()) OnDeactivated(obj);
   std::function<void(GameObject*)> notify = [&](GameObject* o) {
     for (auto& c : o->components_)
-      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->awoken_) b->OnDestroy();
+      if (auto* b = c->asBehaviour(); b && b->awoken_) b->OnDestroy();
     for (auto* ch : std::vector<GameObject*>(o->children_)) notify(ch);
   };
   notify(obj);
@@ -345,7 +345,7 @@ void World::DestroyNow(GameObject* obj) {
 void World::FreeTree(GameObject* obj) {
   for (auto* ch : std::vector<GameObject*>(obj->children_)) FreeTree(ch);
   for (auto& c : obj->components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = c->asBehaviour()) {
       StopRoutines(b);
       if (b->listIndex_ >= 0 && b->listIndex_ < int(behaviours_.size()) && behaviours_[b->listIndex_] == b)
         behaviours_[b->listIndex_] = nullptr;
@@ -426,7 +426,15 @@ uint64_t World::StateHash() const {
   return h;
 }
 
+void World::OnCameraLive(Camera* c, bool live) {
+  auto it = std::find(cameras_.begin(), cameras_.end(), c);
+  if (live && it == cameras_.end()) cameras_.push_back(c);
+  if (!live && it != cameras_.end()) cameras_.erase(it);
+}
+
 Camera* World::mainCamera() const {
+  // Nearly always one camera; with more, the first in scene order.
+  if (cameras_.size() < 2) return cameras_.empty() ? nullptr : cameras_.front();
   Camera* cam = nullptr;
   ForEachActive([&](GameObject* o) {
     if (!cam)

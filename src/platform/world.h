@@ -167,6 +167,7 @@ class World {
   void OnActivated(GameObject* obj);    // became active in hierarchy
   void OnDeactivated(GameObject* obj);  // became inactive in hierarchy
   void OnBehaviourEnabled(Behaviour* b, bool on);
+  void OnCameraLive(Camera* c, bool live);
   void AdoptTree(GameObject* root);  // a freshly built tree enters the scene
   void AdoptComponent(Component* c);  // added to an object already in the scene
   GameObject* NewDetachedObject(const std::string& name);
@@ -218,6 +219,7 @@ class World {
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;  // creation order; null = removed
   std::vector<Animator*> animators_;
+  std::vector<Camera*> cameras_;  // live ones, in no order
   struct Queued {
     Behaviour* b;
     ObjectKey key;
