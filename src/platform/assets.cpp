@@ -165,6 +165,7 @@ struct Assets::Impl {
   std::map<std::string, std::unique_ptr<AnimController>> anims;
   std::vector<std::string> scenes;
   bool scenesLoaded = false;
+  std::map<std::string, std::string> spriteFiles;  // sprite name -> file found
   World* world = nullptr;
 };
 
@@ -663,9 +664,11 @@ bool Assets::SpriteExists(const std::string& name) const { return !SpriteFile(na
 
 std::string Assets::SpriteFile(const std::string& name) const {
   if (!IsSafePath(name)) return "";
+  // Found once, known from then on: every copy of a template checks its sprites.
+  if (auto it = impl_->spriteFiles.find(name); it != impl_->spriteFiles.end()) return it->second;
   for (const char* ext : {".svg", ".png"}) {
     std::string f = root_ + "/sprites/" + name + ext;
-    if (IsFile(f)) return f;
+    if (IsFile(f)) return impl_->spriteFiles[name] = f;
   }
   return "";
 }

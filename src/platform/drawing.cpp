@@ -55,14 +55,6 @@ unsigned Channels(const AnimClip* clip, const std::string& target) {
   return m;
 }
 
-const AnimClip* ClipOf(const AnimController* ctrl, const std::string& state) {
-  if (!ctrl) return nullptr;
-  const AnimState* s = ctrl->findState(state);
-  if (!s) return nullptr;
-  auto it = ctrl->clips.find(s->clip);
-  return it == ctrl->clips.end() ? nullptr : &it->second;
-}
-
 // Linear between keys, held before the first and after the last.
 template <class V>
 V Sample(const std::vector<std::pair<float, V>>& keys, float t) {
@@ -85,21 +77,9 @@ const std::string& SpriteAt(const std::vector<std::pair<float, std::string>>& ke
   return *s;
 }
 
-void SetSprite(GameObject* obj, const SpriteRef& s) {
-  if (auto* r = obj->GetComponent<SpriteRenderer>())
-    r->sprite = s;
-  else if (auto* img = obj->GetComponent<Image>())
-    img->sprite = s;
-}
-
-SpriteRef SpriteOf(GameObject* obj) {
-  if (auto* r = obj->GetComponent<SpriteRenderer>()) return r->sprite;
-  if (auto* img = obj->GetComponent<Image>()) return img->sprite;
-  return {};
-}
-
 void SetAlpha(GameObject* obj, float a) {
-  for (auto* v : obj->GetComponents<Visual>()) v->animAlpha = a;
+  for (auto& c : obj->components())
+    if (auto* v = dynamic_cast<Visual*>(c.get())) v->animAlpha = a;
   for (auto* ch : obj->children()) SetAlpha(ch, a);
 }
 
@@ -194,6 +174,34 @@ void Button::Click() {
 
 // ---------------------------------------------------------------- animator
 
+void Animator::SetInteger(const std::string& name, int value) {
+  for (auto& [n, v] : params_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  params_.emplace_back(name, value);
+}
+
+int Animator::GetInteger(const std::string& name) const {
+  for (auto& [n, v] : params_)
+    if (n == name) return v;
+  return 0;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+  if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.push_back(name);
+}
+
+void Animator::ResetTrigger(const std::string& name) {
+  triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), name), triggers_.end());
+}
+
+const std::string& Animator::stateName() const {
+  static const std::string none;
+  return state_ >= 0 ? states_[state_].state->name : none;
+}
+
 void Animator::Advance(float dt) {
   if (!enabled() || !gameObject()) return;
   if (!ctrl_) {
@@ -204,35 +212,41 @@ void Animator::Advance(float dt) {
       WarnOnce(e.what());
       return;
     }
-    CaptureRest();
-    const AnimState* s = ctrl_->findState(ctrl_->start);
-    if (!s && !ctrl_->states.empty()) s = &ctrl_->states.front();
-    if (!s) return;
-    Enter(*s);
+    SetUp();
+    int start = -1;
+    for (size_t i = 0; i < states_.size() && start < 0; ++i)
+      if (states_[i].state->name == ctrl_->start) start = int(i);
+    if (start < 0 && !states_.empty()) start = 0;
+    if (start < 0) return;
+    Enter(start);
   }
 
   // State choice: a trigger first; "Change" only once a trigger state is done.
   bool entered = false;
-  for (auto& s : ctrl_->states) {
-    if (s.trigger.empty() || !triggers_.count(s.trigger)) continue;
-    triggers_.erase(s.trigger);
-    Enter(s);
-    fromTrigger_ = true;
-    entered = true;
-    break;
-  }
+  if (!triggers_.empty())
+    for (size_t i = 0; i < states_.size(); ++i) {
+      const std::string& trigger = states_[i].state->trigger;
+      if (trigger.empty()) continue;
+      auto it = std::find(triggers_.begin(), triggers_.end(), trigger);
+      if (it == triggers_.end()) continue;
+      triggers_.erase(it);
+      Enter(int(i));
+      fromTrigger_ = true;
+      entered = true;
+      break;
+    }
   if (!entered && !fromTrigger_) {
     int change = GetInteger("Change");
-    const AnimState* cur = ctrl_->findState(state_);
-    if (!cur || cur->change != change)
-      for (auto& s : ctrl_->states)
-        if (s.change != -1 && s.change == change) {
-          Enter(s);
+    const Resolved* cur = current();
+    if (!cur || cur->state->change != change)
+      for (size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].state->change != -1 && states_[i].state->change == change) {
+          Enter(int(i));
           break;
         }
   }
 
-  const AnimClip* clip = ClipOf(ctrl_, state_);
+  const AnimClip* clip = current() ? current()->clip : nullptr;
   if (!clip) return;
   float len = clip->length;
   float step = std::max(0.f, dt * speed);
@@ -257,32 +271,54 @@ void Animator::Advance(float dt) {
     if (time_ >= len) {
       ended_ = true;
       fromTrigger_ = false;
-      const AnimState* cur = ctrl_->findState(state_);
-      if (cur && !cur->then.empty())
-        if (const AnimState* next = ctrl_->findState(cur->then)) Enter(*next);
+      if (current() && current()->then >= 0) Enter(current()->then);
     }
   }
   Apply();
 }
 
-void Animator::Enter(const AnimState& s) {
-  const AnimClip* from = ClipOf(ctrl_, state_);
-  auto it = ctrl_->clips.find(s.clip);
-  const AnimClip* to = it == ctrl_->clips.end() ? nullptr : &it->second;
-  if (from && from != to)
-    for (auto& t : from->tracks) {
-      unsigned gone = Channels(t) & ~Channels(to, t.target);
+// Names become indices once: each state's clip and next state, each
+// track's target. The targets are captured as they stand now.
+void Animator::SetUp() {
+  auto stateNamed = [&](const std::string& name) {
+    for (size_t i = 0; i < ctrl_->states.size(); ++i)
+      if (ctrl_->states[i].name == name) return int(i);
+    return -1;
+  };
+  for (auto& [name, clip] : ctrl_->clips)
+    for (auto& t : clip.tracks) Target(RestIndex(t.target));
+  states_.clear();
+  for (const AnimState& s : ctrl_->states) {
+    Resolved r;
+    r.state = &s;
+    auto it = ctrl_->clips.find(s.clip);
+    r.clip = it == ctrl_->clips.end() ? nullptr : &it->second;
+    r.then = s.then.empty() ? -1 : stateNamed(s.then);
+    if (r.clip)
+      for (auto& t : r.clip->tracks) r.rests.push_back(RestIndex(t.target));
+    states_.push_back(std::move(r));
+  }
+}
+
+void Animator::Enter(int next) {
+  const Resolved* from = current();
+  const Resolved& to = states_[next];
+  if (from && from->clip && from->clip != to.clip)
+    for (size_t k = 0; k < from->clip->tracks.size(); ++k) {
+      const AnimTrack& t = from->clip->tracks[k];
+      unsigned gone = Channels(t) & ~Channels(to.clip, t.target);
       if (gone)
-        if (Rest* r = RestFor(t.target)) Reset(*r, gone);
+        if (Rest* r = Target(from->rests[k])) Reset(*r, gone);
     }
-  state_ = s.name;
+  state_ = next;
   time_ = 0;
   ended_ = false;
   fromTrigger_ = false;
-  if (to) FireEvents(*to, 0, 0, true);
+  if (to.clip) FireEvents(*to.clip, 0, 0, true);
 }
 
 void Animator::FireEvents(const AnimClip& clip, float from, float to, bool fromInclusive) {
+  if (clip.events.empty()) return;
   // The loader keeps events in time order.
   std::vector<const std::string*> due;
   for (auto& [t, name] : clip.events)
@@ -295,22 +331,38 @@ void Animator::FireEvents(const AnimClip& clip, float from, float to, bool fromI
   }
 }
 
-void Animator::CaptureRest() {
-  for (auto& [name, clip] : ctrl_->clips)
-    for (auto& t : clip.tracks) RestFor(t.target);
+int Animator::RestIndex(const std::string& path) {
+  for (size_t i = 0; i < rests_.size(); ++i)
+    if (rests_[i].path == path) return int(i);
+  rests_.push_back({});
+  rests_.back().path = path;
+  return int(rests_.size() - 1);
 }
 
-Animator::Rest* Animator::RestFor(const std::string& path) {
-  GameObject* obj = path.empty() ? gameObject() : gameObject()->FindChild(path);
+// The target of a rest: the one found before while it is still there as
+// that child, else found again by its path (and captured afresh if it is
+// another object now).
+Animator::Rest* Animator::Target(int index) {
+  Rest& r = rests_[index];
+  GameObject* self = gameObject();
+  GameObject* obj;
+  if (r.path.empty())
+    obj = self;
+  else if (r.obj && IsAlive(r.key) && r.obj->parent() == self && r.obj->name == r.path)
+    obj = r.obj;
+  else
+    obj = self->FindChild(r.path);
   if (!obj) return nullptr;
-  Rest& r = rest_[path];
   if (!(r.key == obj->key())) {
-    // First sight of this target, or the child was replaced by another.
+    std::string path = std::move(r.path);
     r = Rest{};
+    r.path = std::move(path);
     r.obj = obj;
     r.key = obj->key();
     r.scale = obj->localScale();
-    r.sprite = SpriteOf(obj);
+    r.renderer = obj->GetComponent<SpriteRenderer>();
+    r.image = r.renderer ? nullptr : obj->GetComponent<Image>();
+    r.sprite = r.renderer ? r.renderer->sprite : r.image ? r.image->sprite : SpriteRef{};
   }
   return &r;
 }
@@ -318,7 +370,12 @@ Animator::Rest* Animator::RestFor(const std::string& path) {
 void Animator::Reset(Rest& r, unsigned channels) {
   if (!IsAlive(r.key)) return;
   GameObject* o = r.obj;
-  if (channels & kSprite) SetSprite(o, r.sprite);
+  if (channels & kSprite) {
+    if (r.renderer)
+      r.renderer->sprite = r.sprite;
+    else if (r.image)
+      r.image->sprite = r.sprite;
+  }
   if (channels & kOffset) {
     o->setLocalPosition(o->localPosition() - r.offset);
     r.offset = {};
@@ -335,15 +392,18 @@ void Animator::Reset(Rest& r, unsigned channels) {
 }
 
 void Animator::Apply() {
-  const AnimClip* clip = ClipOf(ctrl_, state_);
-  if (!clip) return;
-  for (auto& t : clip->tracks) {
-    Rest* r = RestFor(t.target);
+  const Resolved* cur = current();
+  if (!cur || !cur->clip) return;
+  const std::vector<AnimTrack>& tracks = cur->clip->tracks;
+  for (size_t k = 0; k < tracks.size(); ++k) {
+    const AnimTrack& t = tracks[k];
+    Rest* r = Target(cur->rests[k]);
     if (!r) continue;
     GameObject* o = r->obj;
     if (!t.sprites.empty()) {
       const std::string& name = SpriteAt(t.sprites, time_);
-      SetSprite(o, SpriteRef{name});
+      SpriteRef* shown = r->renderer ? &r->renderer->sprite : r->image ? &r->image->sprite : nullptr;
+      if (shown && shown->name != name) shown->name = name;
     }
     if (!t.offset.empty()) {
       Vec3 off = Sample(t.offset, time_);

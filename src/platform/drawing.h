@@ -206,16 +206,13 @@ class Animator : public Component {
   AnimRef controller;
   float speed = 1;
 
-  void SetInteger(const std::string& name, int value) { params_[name] = value; }
-  int GetInteger(const std::string& name) const {
-    auto it = params_.find(name);
-    return it == params_.end() ? 0 : it->second;
-  }
-  void SetTrigger(const std::string& name) { triggers_.insert(name); }
-  void ResetTrigger(const std::string& name) { triggers_.erase(name); }
-  const std::string& stateName() const { return state_; }
+  void SetInteger(const std::string& name, int value);
+  int GetInteger(const std::string& name) const;
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  const std::string& stateName() const;
   float stateTime() const { return time_; }
-  bool IsInState(const std::string& n) const { return state_ == n; }
+  bool IsInState(const std::string& n) const { return stateName() == n; }
 
   // Called by the world once a frame with the scaled frame time.
   void Advance(float dt);
@@ -226,6 +223,7 @@ class Animator : public Component {
   // as differences from the last frame's, so game code that moves, turns or
   // flips the same object keeps its own changes.
   struct Rest {
+    std::string path;  // child path from the animator's object; "" = itself
     GameObject* obj = nullptr;
     ObjectKey key;
     Vec3 offset;           // added to the local position
@@ -233,21 +231,34 @@ class Animator : public Component {
     Vec3 factor{1, 1, 1};  // multiplies the local scale
     Vec3 scale{1, 1, 1};   // local scale at capture, for factors that hit 0
     SpriteRef sprite;      // sprite at capture
+    SpriteRenderer* renderer = nullptr;  // what a sprite track sets
+    Image* image = nullptr;
   };
-  void Enter(const AnimState& s);
+  // A state of the controller as set-up resolved it: its clip, the state
+  // it goes on to, and for each track of the clip its target's rest.
+  struct Resolved {
+    const AnimState* state = nullptr;
+    const AnimClip* clip = nullptr;
+    int then = -1;
+    std::vector<int> rests;
+  };
+  void SetUp();
+  void Enter(int state);
   void Apply();
-  void CaptureRest();
-  Rest* RestFor(const std::string& path);
+  int RestIndex(const std::string& path);
+  Rest* Target(int rest);
   void Reset(Rest& r, unsigned channels);
   void FireEvents(const AnimClip& clip, float from, float to, bool fromInclusive);
+  const Resolved* current() const { return state_ >= 0 ? &states_[state_] : nullptr; }
   const AnimController* ctrl_ = nullptr;
-  std::map<std::string, int> params_;
-  std::set<std::string> triggers_;
-  std::string state_;
+  std::vector<Resolved> states_;
+  std::vector<Rest> rests_;
+  std::vector<std::pair<std::string, int>> params_;
+  std::vector<std::string> triggers_;
+  int state_ = -1;
   float time_ = 0;
   bool fromTrigger_ = false;
   bool ended_ = false;  // a non-looping clip reached its end
-  std::map<std::string, Rest> rest_;
 };
 
 }  // namespace eng
