@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "audio/sound_players.h"
 #include "battle/manager.h"
@@ -77,18 +78,40 @@ void RequireLifeCost(int lifeCost, eng::LoadContext& ctx) {
   ctx.Fail("lifeCost must be at least 1");
 }
 
-bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, bool flat, eng::Vec3& point) {
-  float best = kDestinationReach;
-  bool found = false;
-  for (auto& p : destinations) {
-    float d = flat ? (p.xy() - pos.xy()).length() : (p - pos).magnitude();
-    if (d <= best) {
-      best = d;
-      point = p;
-      found = true;
+bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, bool flat, eng::Vec3& point,
+                       DestinationMemo* memo) {
+  auto distance = [flat](eng::Vec3 a, eng::Vec3 b) { return flat ? (a.xy() - b.xy()).length() : (a - b).magnitude(); };
+  // Well above the rounding of the distances compared.
+  constexpr float kMargin = 1e-3f;
+  if (memo && memo->list == destinations.data() && memo->size == destinations.size() &&
+      memo->chosen < destinations.size() && destinations[memo->chosen] == memo->value) {
+    float d = distance(memo->value, pos);
+    if (d + kMargin < kDestinationReach && d + kMargin < memo->runnerUp - distance(pos, memo->from)) {
+      point = memo->value;
+      return true;
     }
   }
-  return found;
+  float best = kDestinationReach;
+  size_t chosen = SIZE_MAX;
+  for (size_t i = 0; i < destinations.size(); ++i) {
+    float d = distance(destinations[i], pos);
+    if (d <= best) {
+      best = d;
+      chosen = i;
+    }
+  }
+  if (chosen == SIZE_MAX) {
+    if (memo) *memo = {};
+    return false;
+  }
+  point = destinations[chosen];
+  if (memo) {
+    float runnerUp = std::numeric_limits<float>::infinity();
+    for (size_t i = 0; i < destinations.size(); ++i)
+      if (i != chosen) runnerUp = std::min(runnerUp, distance(destinations[i], pos));
+    *memo = {destinations.data(), destinations.size(), chosen, pos, point, runnerUp};
+  }
+  return true;
 }
 
 bool RemoveReached(std::vector<eng::Vec3>& destinations, eng::Vec3 point) {
@@ -102,13 +125,12 @@ bool RemoveReached(std::vector<eng::Vec3>& destinations, eng::Vec3 point) {
 void FaceToward(eng::GameObject* unit, eng::Vec3 point) {
   float x = unit->position().x;
   float facing = unit->localScale().x;
-  eng::GameObject* bar = unit->FindChild("HealBar");
   if (point.x >= x && facing == -1) {
     unit->setLocalScale({1, 1, 1});
-    if (bar) bar->setLocalScale({kBarScale, kBarScale, 1});
+    if (eng::GameObject* bar = unit->FindChild("HealBar")) bar->setLocalScale({kBarScale, kBarScale, 1});
   } else if (point.x < x && facing == 1) {
     unit->setLocalScale({-1, 1, 1});
-    if (bar) bar->setLocalScale({-kBarScale, kBarScale, 1});
+    if (eng::GameObject* bar = unit->FindChild("HealBar")) bar->setLocalScale({-kBarScale, kBarScale, 1});
   }
 }
 
@@ -156,7 +178,10 @@ void EnemyController::Start() {
   if (isRange) InvokeRepeating("FindKnight", 0, kKnightSearch);
 }
 
-void EnemyController::FindPath() { ShiftedDestinations(Path.get(), Paths, Paths_Pos); }
+void EnemyController::FindPath() {
+  ShiftedDestinations(Path.get(), Paths, Paths_Pos);
+  nearest_ = {};
+}
 
 int EnemyController::SortingOrderFor(float y, float factor) {
   int r = eng::RoundToInt((y - 1) * factor);
@@ -185,7 +210,7 @@ void EnemyController::Update() {
 void EnemyController::MoveToPath() {
   eng::GameObject* self = gameObject();
   eng::Vec3 pos = self->position();
-  ChooseDestination(Paths_Pos, pos, true, PointToMove);
+  ChooseDestination(Paths_Pos, pos, true, PointToMove, &nearest_);
   if (eng::SamePosition(pos, PointToMove)) {
     RemoveReached(Paths_Pos, PointToMove);
     return;

@@ -24,9 +24,24 @@ eng::SpriteRenderer* OwnSprite(eng::GameObject* unit);
 void RequireMaxHeal(float maxHeal, eng::LoadContext& ctx);
 // Every attacker that gets through costs at least one life.
 void RequireLifeCost(int lifeCost, eng::LoadContext& ctx);
+// The last full search for the nearest destination. No other destination
+// can have come nearer than the runner-up's distance then, less the way
+// walked since; while the chosen one is nearer still, the choice stands
+// without measuring the rest.
+struct DestinationMemo {
+  const eng::Vec3* list = nullptr;  // the list searched, as it was
+  size_t size = 0;
+  size_t chosen = 0;
+  eng::Vec3 from, value;
+  float runnerUp = 0;
+};
 // The nearest destination within reach becomes `point` (a later one wins a
 // tie); `flat` measures on x and y only. Returns false if none is in reach.
-bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, bool flat, eng::Vec3& point);
+// With a memo, a walker asking every frame is answered without a full
+// search while the answer cannot have changed; a list rebuilt in place
+// needs a fresh memo.
+bool ChooseDestination(const std::vector<eng::Vec3>& destinations, eng::Vec3 pos, bool flat, eng::Vec3& point,
+                       DestinationMemo* memo = nullptr);
 // Drops the first destination at `point`; true if there was one.
 bool RemoveReached(std::vector<eng::Vec3>& destinations, eng::Vec3 point);
 // Faces the unit toward a point, flipping its health bar holder with it.
@@ -96,6 +111,7 @@ class EnemyController : public eng::Behaviour {
  private:
   void TakeHit(int dealt);
   void Die();
+  DestinationMemo nearest_;
 };
 
 }  // namespace battle

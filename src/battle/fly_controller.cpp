@@ -41,7 +41,10 @@ void FlyController::Start() {
   FindPath();
 }
 
-void FlyController::FindPath() { ShiftedDestinations(Path.get(), Paths, Paths_Pos); }
+void FlyController::FindPath() {
+  ShiftedDestinations(Path.get(), Paths, Paths_Pos);
+  nearest_ = {};
+}
 
 int FlyController::FlyChange(eng::Vec3 pos, eng::Vec3 dest) {
   // Unlike a walker, a flier keeps its up or down picture right to the point.
@@ -61,7 +64,7 @@ void FlyController::Update() {
 void FlyController::MoveToPath() {
   eng::GameObject* self = gameObject();
   eng::Vec3 pos = self->position();
-  ChooseDestination(Paths_Pos, pos, false, PointToMove);
+  ChooseDestination(Paths_Pos, pos, false, PointToMove, &nearest_);
   if (eng::SamePosition(pos, PointToMove)) {
     RemoveReached(Paths_Pos, PointToMove);
     return;

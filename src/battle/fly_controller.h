@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "battle/enemy_controller.h"
 #include "platform/engine.h"
 
 namespace battle {
@@ -50,6 +51,7 @@ class FlyController : public eng::Behaviour {
  private:
   void TakeHit(int dealt);
   void Die();
+  DestinationMemo nearest_;
 };
 
 }  // namespace battle

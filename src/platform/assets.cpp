@@ -549,12 +549,15 @@ GameObject* Assets::BuildTemplate(World& world, std::string_view path) {
   return Guarded(shown, [&] {
     const json& j = LoadJsonFile(*impl_, TemplateFile(root_, path), shown);
     BuildContext ctx(*this, *impl_, world, shown, std::string(path));
+    // A template checked once builds the same checked tree every time: the
+    // arrows of a battle are not checked again shot by shot.
+    bool checked = impl_->checked.count(std::string(path)) > 0;
     impl_->building.emplace_back(path);
     GameObject* root = nullptr;
     try {
       root = ctx.Build(j, nullptr);
       ctx.Resolve({root}, false);
-      ctx.ValidateAll(root);
+      if (!checked) ctx.ValidateAll(root);
     } catch (...) {
       impl_->building.pop_back();
       ctx.DiscardAll();

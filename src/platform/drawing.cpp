@@ -174,7 +174,7 @@ void Button::Click() {
 
 // ---------------------------------------------------------------- animator
 
-void Animator::SetInteger(const std::string& name, int value) {
+void Animator::SetInteger(std::string_view name, int value) {
   for (auto& [n, v] : params_)
     if (n == name) {
       v = value;
@@ -183,17 +183,17 @@ void Animator::SetInteger(const std::string& name, int value) {
   params_.emplace_back(name, value);
 }
 
-int Animator::GetInteger(const std::string& name) const {
+int Animator::GetInteger(std::string_view name) const {
   for (auto& [n, v] : params_)
     if (n == name) return v;
   return 0;
 }
 
-void Animator::SetTrigger(const std::string& name) {
-  if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.push_back(name);
+void Animator::SetTrigger(std::string_view name) {
+  if (std::find(triggers_.begin(), triggers_.end(), name) == triggers_.end()) triggers_.emplace_back(name);
 }
 
-void Animator::ResetTrigger(const std::string& name) {
+void Animator::ResetTrigger(std::string_view name) {
   triggers_.erase(std::remove(triggers_.begin(), triggers_.end(), name), triggers_.end());
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.h"
@@ -206,13 +207,13 @@ class Animator : public Component {
   AnimRef controller;
   float speed = 1;
 
-  void SetInteger(const std::string& name, int value);
-  int GetInteger(const std::string& name) const;
-  void SetTrigger(const std::string& name);
-  void ResetTrigger(const std::string& name);
+  void SetInteger(std::string_view name, int value);
+  int GetInteger(std::string_view name) const;
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
   const std::string& stateName() const;
   float stateTime() const { return time_; }
-  bool IsInState(const std::string& n) const { return stateName() == n; }
+  bool IsInState(std::string_view n) const { return stateName() == n; }
 
   // Called by the world once a frame with the scaled frame time.
   void Advance(float dt);

@@ -539,12 +539,6 @@ struct PhysicsWorld::Impl {
 
   // ---- pairs
 
-  bool MayPair(uint32_t a, uint32_t b) const {
-    const Brief& ea = brief[a];
-    const Brief& eb = brief[b];
-    return (ea.trigger || eb.trigger) && (collide[ea.layer] >> eb.layer & 1u) && BoxesOverlap(ea.fat, eb.fat);
-  }
-
   struct PairQuery {
     Impl* im;
     const b2DynamicTree* tree;
@@ -643,14 +637,17 @@ struct PhysicsWorld::Impl {
       if (bl.dead || bh.dead) continue;
       bool was = st & kTouching;
       if (bl.changed || bh.changed) {
-        if (!MayPair(lo, hi) || ent[lo].obj == ent[hi].obj) {
+        // Touching shapes lie inside their fat boxes: the box test only
+        // decides whether a pair apart stays a candidate.
+        bool may = (bl.trigger || bh.trigger) && (collide[bl.layer] >> bh.layer & 1u) && ent[lo].obj != ent[hi].obj;
+        bool now = may && Overlap(lo, hi);
+        if (!now && (!may || !BoxesOverlap(bl.fat, bh.fat))) {
           if (was) {
             exits.push_back(MakeEvent(key, st));
             Touch(lo, hi, false);
           }
           continue;
         }
-        bool now = Overlap(lo, hi);
         if (now != was) {
           Touch(lo, hi, now);
           if (now) {
