@@ -297,16 +297,20 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
     uint8_t kind = kCircle;
     bool empty = false;
-    // Shape, box, layer or flags differ from what the last pair test saw:
-    // pairs of two unchanged colliders keep their state untested.
-    bool changed = true;
     bool dead = false;  // removed; its slot is freed once its pairs are dropped
+    // The pair pass at which shape, box, layer or flags last differed from
+    // what the pass before saw: pairs of two unchanged colliders keep their
+    // state untested.
+    uint32_t changed = 0;
   };
   struct Cold {
     uint64_t serial = 0;  // order of Add
     ObjectKey key;
     uint32_t member = 0;  // index in its layer's member list
-    std::vector<uint32_t> touching;  // slots it touches now
+    // Slots it touches, and some it touched before (a pair that came apart
+    // stays listed until the list is tidied): Remove checks each one.
+    std::vector<uint32_t> touching;
+    uint32_t touches = 0;  // how many it touches now
     std::unique_ptr<b2PolygonShape> poly;
     uint64_t polyStamp = 0;  // sync at which a box's polygon was last built
   };
@@ -343,7 +347,9 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> freeSlots;
   std::vector<uint32_t> deadSlots;  // removed since the last pair pass, in order
   std::vector<uint32_t> dirtyList;
-  std::vector<uint32_t> changedList;
+  std::vector<uint32_t> untidy;  // touching lists to tidy after the pass
+  uint32_t pass = 1;              // number of the next pair pass
+  bool slotsReused = false;       // since the last pass
   std::array<Layer, kLayers> layers;
   std::array<uint32_t, kLayers> collide;
   std::vector<Body> bodies;
@@ -363,18 +369,7 @@ struct PhysicsWorld::Impl {
     dirtyList.push_back(s);
   }
 
-  void MarkChanged(uint32_t s) {
-    if (brief[s].changed) return;
-    brief[s].changed = true;
-    changedList.push_back(s);
-  }
-
-  static void Unlink(std::vector<uint32_t>& list, uint32_t s) {
-    auto it = std::find(list.begin(), list.end(), s);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
-  }
+  void MarkChanged(uint32_t s) { brief[s].changed = pass; }
 
   // ---- shapes
 
@@ -592,13 +587,28 @@ struct PhysicsWorld::Impl {
   }
 
   void Touch(uint32_t lo, uint32_t hi, bool on) {
-    if (on) {
-      cold[lo].touching.push_back(hi);
-      cold[hi].touching.push_back(lo);
-    } else {
-      Unlink(cold[lo].touching, hi);
-      Unlink(cold[hi].touching, lo);
+    for (auto [a, b] : {std::pair{lo, hi}, std::pair{hi, lo}}) {
+      Cold& k = cold[a];
+      if (on) {
+        k.touching.push_back(b);
+        k.touches++;
+      } else if (--k.touches, k.touching.size() == 2 * k.touches + 16) {
+        untidy.push_back(a);
+      }
     }
+  }
+
+  bool Touching(uint32_t a, uint32_t b) const {
+    size_t i = FindCandidate(PairKey(a, b));
+    return i != SIZE_MAX && (state[i] & kTouching);
+  }
+
+  // Keeps only the slots a list's owner touches now, once each.
+  void Tidy(uint32_t s) {
+    std::vector<uint32_t>& list = cold[s].touching;
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [&](uint32_t o) { return !Touching(s, o); }), list.end());
   }
 
   // Merges the new candidates in, drops the ones that came apart, tests
@@ -623,6 +633,9 @@ struct PhysicsWorld::Impl {
       keys.swap(mergedKeys);
       state.swap(mergedState);
     }
+    // A slot used again may carry a pair with its new collider's own object.
+    bool checkOwners = slotsReused;
+    slotsReused = false;
     uint64_t* K = keys.data();
     uint8_t* S = state.data();
     size_t n = keys.size(), w = 0;
@@ -636,10 +649,11 @@ struct PhysicsWorld::Impl {
       // A removed collider's pairs were settled by Remove.
       if (bl.dead || bh.dead) continue;
       bool was = st & kTouching;
-      if (bl.changed || bh.changed) {
+      if (bl.changed == pass || bh.changed == pass) {
         // Touching shapes lie inside their fat boxes: the box test only
         // decides whether a pair apart stays a candidate.
-        bool may = (bl.trigger || bh.trigger) && (collide[bl.layer] >> bh.layer & 1u) && ent[lo].obj != ent[hi].obj;
+        bool may = (bl.trigger || bh.trigger) && (collide[bl.layer] >> bh.layer & 1u) &&
+                   (!checkOwners || ent[lo].obj != ent[hi].obj);
         bool now = may && Overlap(lo, hi);
         if (!now && (!may || !BoxesOverlap(bl.fat, bh.fat))) {
           if (was) {
@@ -664,8 +678,10 @@ struct PhysicsWorld::Impl {
     }
     keys.resize(w);
     state.resize(w);
-    for (uint32_t s : changedList) brief[s].changed = false;
-    changedList.clear();
+    ++pass;
+    for (uint32_t s : untidy)
+      if (!brief[s].dead) Tidy(s);
+    untidy.clear();
     for (uint32_t s : deadSlots) {
       brief[s].dead = false;
       freeSlots.push_back(s);
@@ -897,6 +913,7 @@ void PhysicsWorld::Add(Collider2D* c) {
   if (!im.deadSlots.empty()) {
     s = im.deadSlots.back();
     im.deadSlots.pop_back();
+    im.slotsReused = true;
   } else if (!im.freeSlots.empty()) {
     s = im.freeSlots.back();
     im.freeSlots.pop_back();
@@ -915,10 +932,10 @@ void PhysicsWorld::Add(Collider2D* c) {
   e.sh.kind = KindOf(*c);
   im.brief[s] = {};  // no longer dead
   im.brief[s].kind = e.sh.kind;
-  im.brief[s].changed = false;  // MarkDirty below lists it
   k.serial = im.nextSerial++;
   k.key = o->key();
   k.touching.clear();
+  k.touches = 0;
   k.polyStamp = 0;
   if (e.sh.kind != kCircle && !k.poly) k.poly = std::make_unique<b2PolygonShape>();
   e.deg = PoseOf(o).deg;
@@ -945,14 +962,16 @@ void PhysicsWorld::Remove(Collider2D* c) {
   // candidates are dropped by the next pair pass.
   std::vector<uint32_t> partners;
   partners.swap(im.cold[s].touching);
+  im.cold[s].touches = 0;
   std::sort(partners.begin(), partners.end());
+  partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
   std::vector<Leave> leaves;
   for (uint32_t other : partners) {
-    Impl::Unlink(im.cold[other].touching, s);
     size_t i = im.FindCandidate(PairKey(s, other));
-    if (i == SIZE_MAX) continue;
+    if (i == SIZE_MAX || !(im.state[i] & kTouching)) continue;
     uint8_t st = im.state[i];
     im.state[i] = 0;
+    im.cold[other].touches--;
     bool low = s < other;
     leaves.push_back({im.ent[other].col, im.ent[other].obj, im.cold[other].key,
                       bool(st & (low ? kLoTold : kHiTold)), bool(st & (low ? kHiTold : kLoTold))});
