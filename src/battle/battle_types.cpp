@@ -2,6 +2,7 @@
 
 #include "battle/enemy_controller.h"
 #include "battle/fly_controller.h"
+#include "battle/game_speed.h"
 #include "battle/manager.h"
 #include "battle/teleport.h"
 #include "battle/wave_preview.h"
@@ -15,6 +16,7 @@ void RegisterBattleTypes() {
   r.add<WaveSpawnManager>();
   r.add<Circle_Spawn>();
   r.add<WavePreview>();
+  r.add<GameSpeed>();
   r.add<Wingame>();
   r.add<EnemyController>();
   r.add<FlyController>();

@@ -100,7 +100,10 @@ bool Session::Frame() {
     backend_.Render(*world_);
     return true;
   }
-  for (int n = fixed_.Frames(dt); n > 0 && dataError_.empty(); --n) StepGame();
+  // Fast-forward turns each game frame real time asks for into two or
+  // three of the same length, so the rules see what they see at 1x.
+  for (int n = fixed_.Frames(dt); n > 0 && dataError_.empty(); --n)
+    for (int i = 0; i < world_->stepsPerFrame() && dataError_.empty(); ++i) StepGame();
   backend_.Render(*world_);
   return true;
 }

@@ -616,6 +616,7 @@ void World::DoLoadScene(int index) {
     if (!r->persistent_) DestroyNow(r);
   destroyQueue_.clear();
   activeScene_ = index;
+  stepsPerFrame_ = 1;
   for (auto* o : objects) roots_.push_back(o);
   for (auto* o : objects) CollectBehaviours(o);
   for (auto* o : objects)

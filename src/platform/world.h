@@ -126,6 +126,10 @@ class World {
 
   // ---- frame
   void Step(float realDt);
+  // Game frames run per drawn frame (fast-forward); back to 1 on every
+  // scene load.
+  void SetStepsPerFrame(int n) { stepsPerFrame_ = n < 1 ? 1 : n; }
+  int stepsPerFrame() const { return stepsPerFrame_; }
   TimeState& time() { return time_; }
 
   // ---- services
@@ -237,6 +241,7 @@ class World {
   PointerState pointer_;
   AppEvents app_;
   bool pressTaken_ = false;
+  int stepsPerFrame_ = 1;
   Ref<GameObject> pointerHolder_;
   Display display_;
   int activeScene_ = -1;
