@@ -41,6 +41,8 @@ TEST(Scenario, MalformedLinesStopWithTheirLineNumber) {
       {"level 0\n", "line 1: levels count from 1"},
       {"store /no/such/file.db\n", "line 1: no store file"},
       {"scene 0\ntap-button Play 3\n", "line 2: tap-button takes a handler and an optional #K"},
+      // Checked without playing, every action stays out of the game.
+      {"back\nlose-focus\nregain-focus\nwait 1\nfly\n", "line 5: unknown command 'fly'"},
   };
   for (auto& c : cases) {
     auto r = RunScenario(c.script, "bad.txt");

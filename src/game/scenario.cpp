@@ -220,6 +220,7 @@ class Runner {
       TapButton(w);
     } else if (cmd == "back" || cmd == "lose-focus" || cmd == "regain-focus") {
       Arity(w, 0, 0);
+      if (!play_) return;
       backend_.QueueAppEvents({.back = cmd == "back", .focusLost = cmd == "lose-focus",
                                .focusGained = cmd == "regain-focus"});
       Frame(held_);
