@@ -2,9 +2,9 @@
 // smaller than the view, and not by presses that belong to a control.
 #include <gtest/gtest.h>
 
-#include "game/session.h"
 #include "platform/engine.h"
 #include "presentation/camera.h"
+#include "session_fixture.h"
 #include "test_world.h"
 
 namespace {
@@ -44,51 +44,26 @@ TEST(CameraDrag, TravelIsTheMapBeyondTheViewAndNoneWhereTheMapIsSmaller) {
 class DragOnSmallScreen : public ::testing::Test {
  protected:
   void SetUp() override {
-    eng::Display d;
-    d.width = 800;
-    d.height = 480;
-    backend_.SetDisplay(d);
-    game::SessionOptions o;
-    o.memoryStore = true;
-    o.level = 1;
-    session_ = std::make_unique<game::Session>(o, backend_);
-    std::string error;
-    ASSERT_TRUE(session_->Start(&error)) << error;
-    Frames(2);
-    cam_ = session_->world().mainCamera();
+    cam_ = game_.world().mainCamera();
     ASSERT_TRUE(cam_);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session_->Frame();
-  }
-  void Pointer(bool pressed, bool held, bool released, Vec2 view) {
-    eng::PointerState p;
-    p.pressed = pressed;
-    p.held = held;
-    p.released = released;
-    p.view = view;
-    backend_.QueuePointer(p);
-    session_->Frame();
   }
   // Press at `from`, move in steps to `to`, release there.
   void Drag(Vec2 from, Vec2 to) {
-    Pointer(true, true, false, from);
-    for (int i = 1; i <= 5; ++i) Pointer(false, true, false, from + (to - from) * (i / 5.f));
-    Pointer(false, false, true, to);
+    game_.Pointer(true, true, false, from);
+    for (int i = 1; i <= 5; ++i) game_.Pointer(false, true, false, from + (to - from) * (i / 5.f));
+    game_.Pointer(false, false, true, to);
   }
   // Nothing under the point takes taps (so a press there is a field press).
   bool Free(Vec2 view) {
-    eng::Collider2D* hit = session_->world().physics().OverlapPoint(cam_->ViewToWorld(view));
+    eng::Collider2D* hit = game_.world().physics().OverlapPoint(cam_->ViewToWorld(view));
     if (!hit) return true;
     for (auto& c : hit->gameObject()->components())
       if (c->type().takesTaps) return false;
     return true;
   }
   Vec2 CameraAt() const { return cam_->gameObject()->position().xy(); }
-  Vec2 ViewOf(Vec2 world) const { return cam_->WorldToView(world); }
 
-  eng::HeadlessBackend backend_;
-  std::unique_ptr<game::Session> session_;
+  testing_world::PlayedSession game_{1, 800, 480};
   eng::Camera* cam_ = nullptr;
 };
 
@@ -107,21 +82,14 @@ TEST_F(DragOnSmallScreen, AFieldDragMovesTheViewWithinTheMapSideways) {
 }
 
 TEST_F(DragOnSmallScreen, PressesOnButtonsAndTappableThingsAndWobblingTapsDoNotDrag) {
-  // The pause button, top right.
-  eng::Button* pause = nullptr;
-  session_->world().ForEachActive([&](eng::GameObject* o) {
-    if (auto* b = o->GetComponent<eng::Button>(); b && b->handler == "PauseGame") pause = b;
-  });
-  ASSERT_TRUE(pause);
-  eng::ScreenFrame f = session_->world().screen();
-  Vec2 onPause = f.PixelToView(eng::PlaceWidget(*pause, *pause->canvas(), eng::CanvasScale(*pause->canvas(), f), f).centre);
+  Vec2 onPause = game_.ViewOfButton("PauseGame");  // top right
   Drag(onPause, onPause - Vec2{0.4f, 0.3f});
   EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
-  session_->world().time().timeScale = 1;  // the press paused the game; carry on
+  game_.world().time().timeScale = 1;  // the press paused the game; carry on
 
-  eng::GameObject* spot = session_->world().Find("Node1");
+  eng::GameObject* spot = game_.world().Find("Node1");
   ASSERT_TRUE(spot);
-  Vec2 onSpot = ViewOf(spot->position().xy());
+  Vec2 onSpot = game_.ViewOfWorld(spot->position().xy());
   Drag(onSpot, onSpot + Vec2{0.4f, 0});
   EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
 

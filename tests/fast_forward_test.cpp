@@ -3,62 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "battle/manager.h"
-#include "game/scenario.h"
-#include "game/session.h"
 #include "platform/engine.h"
+#include "session_fixture.h"
 
 namespace {
 
-class Battle {
- public:
-  Battle() {
-    game::SessionOptions o;
-    o.memoryStore = true;
-    o.level = 1;
-    session_ = std::make_unique<game::Session>(o, backend_);
-    EXPECT_TRUE(session_->Start(nullptr));
-    Frames(2);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session_->Frame();
-  }
-  void Press(eng::Vec2 view, bool down) {
-    eng::PointerState p;
-    p.view = view;
-    p.pressed = p.held = down;
-    p.released = !down;
-    backend_.QueuePointer(p);
-    session_->Frame();
-  }
-  void Tap(eng::Vec2 view) {
-    Press(view, true);
-    Press(view, false);
-  }
-  eng::Vec2 ViewOfButton(const std::string& handler) {
-    eng::Button* b = nullptr;
-    world().ForEachActive([&](eng::GameObject* o) {
-      if (auto* c = o->GetComponent<eng::Button>(); !b && c && c->handler == handler) b = c;
-    });
-    EXPECT_TRUE(b) << handler;
-    eng::ScreenFrame f = world().screen();
-    return f.PixelToView(eng::PlaceWidget(*b, *b->canvas(), eng::CanvasScale(*b->canvas(), f), f).centre);
-  }
-  eng::World& world() { return session_->world(); }
-
- private:
-  eng::HeadlessBackend backend_;
-  std::unique_ptr<game::Session> session_;
-};
+using Battle = testing_world::PlayedSession;
 
 TEST(FastForward, ThreeTimesSpeedPlaysTheSameBattleInAThirdOfTheDrawnFrames) {
   // Both call the first wave and buy an archer tower the same way.
   auto prepare = [](Battle& b) {
     b.Tap(b.ViewOfButton("Spawn_Now"));
-    eng::Vec2 spot = b.world().mainCamera()->WorldToView(b.world().Find("Node3")->position().xy());
-    b.Tap(spot);
-    eng::Vec2 archer = b.world().mainCamera()->WorldToView(b.world().Find("Archer")->position().xy());
-    b.Tap(archer);
-    b.Tap(archer);
+    b.TapWorld(b.world().Find("Node3")->position().xy());
+    eng::Vec2 archer = b.world().Find("Archer")->position().xy();
+    b.TapWorld(archer);
+    b.TapWorld(archer);
   };
   // 1x -> 2x -> 3x -> 1x for one; 1x -> 2x -> 3x and a tap on the empty
   // sky for the other. The speed button touches no game state, so once
@@ -70,7 +29,7 @@ TEST(FastForward, ThreeTimesSpeedPlaysTheSameBattleInAThirdOfTheDrawnFrames) {
     int kills, money;
   };
   auto play = [&](bool faster) {
-    Battle b;
+    Battle b(1);
     prepare(b);
     eng::Vec2 speed = b.ViewOfButton("NextSpeed");
     b.Tap(speed);
@@ -95,7 +54,7 @@ TEST(FastForward, ThreeTimesSpeedPlaysTheSameBattleInAThirdOfTheDrawnFrames) {
 }
 
 TEST(FastForward, PauseStillStopsTimeAndANewBattleStartsAtNormalSpeed) {
-  Battle b;
+  Battle b(1);
   eng::Vec2 speed = b.ViewOfButton("NextSpeed");
   b.Tap(speed);
   b.Tap(speed);

@@ -8,6 +8,7 @@
 
 #include "game/session.h"
 #include "platform/engine.h"
+#include "session_fixture.h"
 #include "test_world.h"
 
 namespace {
@@ -190,26 +191,14 @@ void CheckControls(eng::World& world, eng::GameObject* root, const std::string& 
   visit(root);
 }
 
-class SmallScreen : public ::testing::Test {
- protected:
-  // Starts the game as main() does, on an 800 x 480 screen of unknown density.
-  std::unique_ptr<game::Session> Start(int scene, int level) {
-    eng::Display d = Screen(kSmallW, kSmallH);
-    backend_.SetDisplay(d);
-    game::SessionOptions o;
-    o.memoryStore = true;
-    o.scene = scene;
-    o.level = level;
-    auto s = std::make_unique<game::Session>(o, backend_);
-    std::string error;
-    EXPECT_TRUE(s->Start(&error)) << error;
-    for (int i = 0; i < 3; ++i) s->Frame();
-    return s;
-  }
-  eng::HeadlessBackend backend_;
-};
+// The game started as main() does, on an 800 x 480 screen of unknown density.
+std::unique_ptr<testing_world::PlayedSession> Start(int scene, int level) {
+  auto s = std::make_unique<testing_world::PlayedSession>(level, kSmallW, kSmallH, scene);
+  s->Frames(1);
+  return s;
+}
 
-TEST_F(SmallScreen, EveryButtonTapTargetAndTextInEverySceneMeetsTheSizeRule) {
+TEST(SmallScreen, EveryButtonTapTargetAndTextInEverySceneMeetsTheSizeRule) {
   Report r;
   eng::Assets assets(TD_ASSETS_DIR);
   int battle = assets.sceneIndex("Battle");
@@ -226,7 +215,7 @@ TEST_F(SmallScreen, EveryButtonTapTargetAndTextInEverySceneMeetsTheSizeRule) {
 
 // Menus, towers and markers the battle makes while it runs, each copied
 // into a running battle.
-TEST_F(SmallScreen, EveryTemplateWithControlsMeetsTheSizeRule) {
+TEST(SmallScreen, EveryTemplateWithControlsMeetsTheSizeRule) {
   Report r;
   auto s = Start(-1, 1);
   eng::World& world = s->world();
@@ -237,12 +226,12 @@ TEST_F(SmallScreen, EveryTemplateWithControlsMeetsTheSizeRule) {
     if (path.rfind("Level/", 0) == 0) continue;  // whole levels: covered scene by scene
     eng::GameObject* o = world.Instantiate(path, {0, 0, 0});
     ASSERT_TRUE(o) << path;
-    s->Frame();
+    s->Frames(1);
     if (world.IsAlive(o->key())) {
       CheckControls(world, o, path, r);
       world.Destroy(o);
     }
-    s->Frame();
+    s->Frames(1);
   }
   EXPECT_EQ(r.str(), "");
 }

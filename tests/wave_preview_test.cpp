@@ -4,46 +4,17 @@
 #include "battle/manager.h"
 #include "battle/wave_preview.h"
 #include "battle/wave_spawner.h"
-#include "game/session.h"
 #include "platform/engine.h"
+#include "session_fixture.h"
 
 namespace {
 
 class WavePreviewInBattle : public ::testing::Test {
  protected:
-  void SetUp() override {
-    game::SessionOptions o;
-    o.memoryStore = true;
-    o.level = 1;
-    session_ = std::make_unique<game::Session>(o, backend_);
-    std::string error;
-    ASSERT_TRUE(session_->Start(&error)) << error;
-    Frames(2);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) session_->Frame();
-  }
-  eng::World& world() { return session_->world(); }
+  eng::World& world() { return game_.world(); }
   battle::WaveSpawnManager& spawner() { return *battle::WaveSpawnManager::_instance.get(); }
-  // Taps the first lit call icon where it is drawn.
-  void TapIcon() {
-    eng::GameObject* icon = nullptr;
-    world().ForEachActive([&](eng::GameObject* o) {
-      if (!icon && o->GetComponent<battle::Circle_Spawn>()) icon = o;
-    });
-    ASSERT_TRUE(icon);
-    eng::ScreenFrame f = world().screen();
-    auto* b = icon->GetComponent<eng::Button>();
-    eng::PointerState p;
-    p.view = f.PixelToView(eng::PlaceWidget(*b, *b->canvas(), eng::CanvasScale(*b->canvas(), f), f).centre);
-    p.pressed = p.held = true;
-    backend_.QueuePointer(p);
-    session_->Frame();
-    p.pressed = p.held = false;
-    p.released = true;
-    backend_.QueuePointer(p);
-    session_->Frame();
-  }
+  void Frames(int n) { game_.Frames(n); }
+  void TapIcon() { game_.Tap(game_.ViewOfButton("Spawn_Now")); }
   void WaitForIcons() {
     for (int i = 0; i < 200 && !world().FindObjectOfType<battle::Circle_Spawn>(); ++i) Frames(30);
   }
@@ -54,9 +25,7 @@ class WavePreviewInBattle : public ::testing::Test {
       if (r->activeSelf()) out.push_back(r->FindChild("Count")->GetComponent<eng::Text>()->text);
     return out;
   }
-
-  eng::HeadlessBackend backend_;
-  std::unique_ptr<game::Session> session_;
+  testing_world::PlayedSession game_{1};
 };
 
 TEST_F(WavePreviewInBattle, TheComingWaveShowsBesideItsIconUntilItIsCalled) {
@@ -89,12 +58,7 @@ TEST_F(WavePreviewInBattle, TheComingWaveShowsBesideItsIconUntilItIsCalled) {
 }
 
 TEST(WaveKinds, GroupsOfOneTemplateAddUpInOrderOfFirstAppearance) {
-  game::SessionOptions o;
-  o.memoryStore = true;
-  o.level = 1;
-  eng::HeadlessBackend backend;
-  game::Session s(o, backend);
-  ASSERT_TRUE(s.Start(nullptr));
+  testing_world::PlayedSession game(1);
   battle::Wave w;
   w.enemyType.resize(3);
   w.enemyType[0].EnemyPref = {"Enemy/Bat"};
