@@ -5,6 +5,8 @@
 #   scripts/build-web.sh           build into build-web/out/ (serve that folder)
 #   scripts/build-web.sh --check   also play the level-1 scenario under node and
 #                                  compare its hash with the native build's
+#   --if-cached                    do nothing (and say so) unless the libraries
+#                                  are already built: CI's choice, see test.sh
 #
 # The libraries are built once into a cache outside the clone
 # ($TD_WEB_CACHE, default ~/.cache/towerdefence-web); later runs only rebuild
@@ -12,11 +14,27 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-check=0
-[ "${1:-}" = --check ] && check=1
+check=0 if_cached=0
+for arg in "$@"; do
+  case $arg in
+    --check) check=1 ;;
+    --if-cached) if_cached=1 ;;
+    *) echo "usage: scripts/build-web.sh [--check] [--if-cached]" >&2; exit 2 ;;
+  esac
+done
 
 cache=${TD_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/towerdefence-web}
 prefix=$cache/prefix
+libraries=(sdl2 freetype sdl2-image sdl2-ttf sdl2-mixer box2d sqlite3 json)
+if ((if_cached)); then
+  for lib in "${libraries[@]}"; do
+    if [ ! -f "$cache/stamps/$lib" ] || ! command -v emcc >/dev/null; then
+      echo "build-web: skipped, the browser libraries are not built on this machine ($cache);" \
+        "scripts/build-web.sh builds them once (about 9 minutes on two cores)"
+      exit 0
+    fi
+  done
+fi
 jobs=${JOBS:-$(nproc)}
 # emcc's JS tools look for Debian's node modules here.
 export NODE_PATH=/usr/share/nodejs
