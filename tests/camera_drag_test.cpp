@@ -97,6 +97,35 @@ TEST_F(DragOnSmallScreen, PressesOnButtonsAndTappableThingsAndWobblingTapsDoNotD
   EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
 }
 
+// Level 6 is taller than the view: the field scrolls up and down by drag.
+TEST(CameraDragLevel6, ATallLevelScrollsByDragWithinItsBounds) {
+  testing_world::PlayedSession game(6);
+  eng::World& world = game.world();
+  auto* bounds = world.FindObjectOfType<presentation::CameraBounds>();
+  ASSERT_TRUE(bounds);
+  eng::Camera* cam = world.mainCamera();
+  float travel = bounds->size.y / 2 - cam->orthographicSize;
+  ASSERT_GT(travel, 0);
+  // A column of the view where nothing takes taps, to drag along.
+  auto free = [&](Vec2 view) {
+    eng::Collider2D* hit = world.physics().OverlapPoint(cam->ViewToWorld(view));
+    if (!hit) return true;
+    for (auto& c : hit->gameObject()->components())
+      if (c->type().takesTaps) return false;
+    return true;
+  };
+  float x = 0.05f;
+  while (x < 0.95f && !(free({x, 0.2f}) && free({x, 0.5f}))) x += 0.05f;
+  ASSERT_LT(x, 0.95f);
+  float start = cam->gameObject()->position().y - bounds->gameObject()->position().y;
+  game.Pointer(true, true, false, {x, 0.5f});
+  for (int i = 1; i <= 5; ++i) game.Pointer(false, true, false, {x, 0.5f - 0.06f * i});
+  game.Pointer(false, false, true, {x, 0.2f});
+  float now = cam->gameObject()->position().y - bounds->gameObject()->position().y;
+  // The finger went down 0.3 of the view: the view goes up, as far as the bounds allow.
+  EXPECT_NEAR(now, std::min(start + 0.3f * 12, travel), 0.01f);
+}
+
 }  // namespace
 
 // The level map is 17.78 units wide: a 4:3 screen shows 13.33 of it, and
