@@ -3,6 +3,7 @@
 // stars, and a plausible one-kind build does worse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -42,6 +43,9 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
       {"level6_no_towers", 6, "lost", 0, 0},
       {"level6_mixed_win", 6, "won", 3, 3},
       {"level6_archers_only", 6, "lost", 0, 0},
+      {"level7_no_towers", 7, "lost", 0, 0},
+      {"level7_mixed_win", 7, "won", 3, 3},
+      {"level7_archers_only", 7, "lost", 0, 0},
   };
   for (const Case& c : cases) {
     auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");
@@ -63,18 +67,24 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
 TEST(CampaignScenario, ALevelLargerThanTheScreenScrollsToItsEdgeWhenDragged) {
   const struct {
     int level;
-    float travel;  // how far the view may go up or down
-  } cases[] = {{6, 2}, {2, 0}};
+    bool sideways;
+    float halfMap;  // on the dragged axis
+  } cases[] = {{6, false, 7}, {7, true, 16}, {2, false, 5}};
   for (auto c : cases) {
-    eng::Vec3 camera{99, 99, 0};
-    std::string script = "level " + std::to_string(c.level) +
-                         "\nwait 0.5\npress 0 -3\ndrag 0 -1\ndrag 0 1\ndrag 0 3\nrelease 0 3\n";
-    auto r = game::RunScenario(script, "drag", "", [&](eng::World& w, eng::Assets&) {
-      camera = w.mainCamera()->gameObject()->position();
-    });
+    eng::Vec3 camera;
+    float halfView = 0;
+    std::string drag = c.sideways ? "press -8 0\ndrag -4 0\ndrag 0 0\ndrag 4 0\ndrag 8 0\nrelease 8 0\n"
+                                  : "press 0 -3\ndrag 0 -1\ndrag 0 1\ndrag 0 3\nrelease 0 3\n";
+    auto r = game::RunScenario("level " + std::to_string(c.level) + "\nwait 0.5\n" + drag, "drag", "",
+                               [&](eng::World& w, eng::Assets&) {
+                                 eng::Camera* cam = w.mainCamera();
+                                 camera = cam->gameObject()->position();
+                                 halfView = c.sideways ? cam->halfWidth() : cam->orthographicSize;
+                               });
     ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_FLOAT_EQ(std::fabs(camera.y), c.travel) << "level " << c.level;
-    EXPECT_EQ(camera.x, 0) << "level " << c.level;
+    float travel = std::max(0.f, c.halfMap - halfView);
+    EXPECT_FLOAT_EQ(std::fabs(c.sideways ? camera.x : camera.y), travel) << "level " << c.level;
+    EXPECT_EQ(c.sideways ? camera.y : camera.x, 0) << "level " << c.level;
   }
 }
 

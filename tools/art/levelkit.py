@@ -260,6 +260,8 @@ THEMES = {
                    road=["#8a5a32", "#b98a58", "#ecd0a0"], stone="#9c6a40"),
     "frozen": dict(base="#e6eff6", light="#f7fbfe", dark="#cfdeea", verge="#c3d4e2",
                    road=["#6f7f8e", "#9aa8b4", "#c4ced6"], stone="#8a98a6"),
+    "highland": dict(base="#8fa86a", light="#a3b87a", dark="#7a9258", verge="#6f8650",
+                     road=["#5e5648", "#85796a", "#b0a48e"], stone="#8a8478"),
     "autumn": dict(base="#9aa04a", light="#b0b45a", dark="#868a3c", verge="#7e8436",
                    road=["#7a5230", "#9c7046", "#c8a070"], stone="#8a7a62"),
     "marsh": dict(base="#5d8a48", light="#6f9c56", dark="#4d7a3c", verge="#4a7038",
@@ -496,6 +498,7 @@ class Painter:
         "farmland": [("tree", 5), ("bush", 3), ("flowers", 3), ("rock", 1), ("hay", 1)],
         "canyon": [("cactus", 4), ("rock", 4), ("bush", 2), ("bones", 1)],
         "frozen": [("snowpine", 6), ("snowrock", 3), ("crystal", 1), ("ice", 1)],
+        "highland": [("pine", 4), ("rock", 4), ("bush", 2), ("flowers", 3)],
         "autumn": [("tree", 6), ("pine", 2), ("bush", 2), ("rock", 2), ("mushroom", 1)],
         "marsh": [("tree", 3), ("reeds", 4), ("deadtree", 2), ("mushroom", 2), ("bush", 2)],
     }

@@ -177,7 +177,40 @@ def level6():
     return lv
 
 
-LEVELS = {2: level2, 3: level3, 4: level4, 5: level5, 6: level6}
+def level7():
+    lv = Level(7, "Long Highland", "highland", seed=77)
+    lv.size, lv.scroll = (32.0, 10.0), True
+    lv.gold, lv.countdown = 900, 12
+    lv.hero = (4.4, 1.0)
+    # A road as long as the highland: the view is dragged along it.
+    lv.path("A", (-16.6, 1.8), [(-15.5, 1.8), (-11.5, 1.8), (-11.5, -2.6), (-7.5, -2.6), (-7.5, 2.4), (-3.0, 2.4),
+                                (-3.0, -1.6), (2.0, -1.6), (2.0, 2.6), (6.5, 2.6), (6.5, -2.4), (11.5, -2.4),
+                                (11.5, 1.6), (15.4, 1.6)], out=(16.6, 1.6))
+    lv.path("B", (4.4, 5.6), [(4.4, 5.2), (4.4, 2.6), (6.5, 2.6), (6.5, -2.4), (11.5, -2.4), (11.5, 1.6), (15.4, 1.6)])
+    lv.fly("FlyA", (-16.6, -4.0), [(-15.5, -4.0), (-4.0, -3.6), (6.0, -3.8), (15.4, 1.7)])
+    lv.icons = [("IconA", (-8.2, 2.4), LEFT), ("IconB", (4.4, 4.3), UP)]
+    lv.spots = [(-5.2, 0.4), (-9.6, 3.8), (-0.5, 0.5), (0.0, -3.3), (4.2, 0.4), (8.3, 0.3),
+                (-9.4, 0.2), (9.0, -3.9), (-9.5, -4.0), (13.5, -0.4), (-13.5, -0.4), (2.4, 4.1)]
+    lv.water = [("stream", [(-1.2, 5.6), (-0.6, 3.6), (-1.8, 1.0), (-0.8, -2.6), (-1.6, -5.6)], 0.45),
+                ("pond", [(13.2, 3.4), (14.8, 3.8), (15.4, 2.9), (14.2, 2.4)], 0)]
+    lv.props = [("house", (-13.6, 3.8), 1.2), ("house", (9.6, 4.2), 1.1), ("fence", (-12.8, 3.0), 1)]
+    A, B = ["IconA"], ["IconA", "IconB"]
+    lv.wave(A, ("Scout", 8, "A"))
+    lv.wave(B, ("Runner", 6, "A"), ("Scout", 5, "B"))
+    lv.wave(B, ("Marauder", 2, "A"), ("Hunter", 3, "B"), ("Bat", 5, "FlyA"))
+    lv.wave(B, ("Knight", 3, "A"), ("Warlock", 2, "B"), ("Runner", 6, "A"))
+    lv.wave(B, ("Troll", 1, "A"), ("Wraith", 3, "B"), ("Hunter", 3, "A"))
+    lv.wave(B, ("Marauder", 3, "A"), ("Knight", 3, "B"), ("Wyvern", 2, "FlyA"))
+    lv.wave(B, ("Runner", 8, "B"), ("Warlock", 3, "A"), ("Shaman", 3, "B"))
+    lv.wave(B, ("Troll", 2, "A"), ("Knight", 3, "B"), ("Bat", 6, "FlyA"))
+    lv.wave(B, ("Wraith", 4, "A"), ("Marauder", 3, "B"), ("Hunter", 3, "A"), ("Wyvern", 2, "FlyA"))
+    lv.wave(B, ("Troll", 2, "B"), ("Knight", 4, "A"), ("Runner", 8, "A"))
+    lv.wave(B, ("Warlock", 4, "A"), ("Marauder", 4, "B"), ("Brute", 3, "A"), ("Bat", 6, "FlyA"))
+    lv.wave(B, ("Troll", 2, "A"), ("Knight", 4, "B"), ("Wraith", 4, "A"), ("Marauder", 3, "A"), ("Wyvern", 3, "FlyA"))
+    return lv
+
+
+LEVELS = {2: level2, 3: level3, 4: level4, 5: level5, 6: level6, 7: level7}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
