@@ -200,7 +200,7 @@ def gate_object(name, at, teleporter=None):
 def template(lv):
     children = [{"name": "Ground", "position": [0, 0], "components": [
         {"type": "SpriteRenderer", "sprite": f"level{lv.number}_ground", "size": [WIDTH, HEIGHT], "order": -100}]
-        + ([{"type": "CameraBounds", "size": [WIDTH, HEIGHT]}] if lv.scroll else [])}]
+        + [{"type": "CameraBounds", "size": [WIDTH, HEIGHT] if lv.scroll else [round(2 * CORE_X, 2), HEIGHT]}]}]
     children.append({"name": "Paths", "position": [0, 0], "children": [
         {"name": name, "position": [0, 0], "tag": "Path", "children": waypoints(pts)}
         for name, (_, pts) in lv.paths.items()]})
@@ -358,9 +358,10 @@ class Painter:
 
     # -- decorations (all drawn with the feet at x, y in pixels)
     def tree(self, x, y, s):
-        c = {"marsh": ("#3f6e36", "#2f5a2a"), "autumn": self.rng.choice([("#d9822b", "#b8641c"), ("#c8402f", "#a0301f"),
-                                                                         ("#e0b030", "#b88a1c")])}.get(
-            self.lv.theme, ("#5fa040", "#4a8534"))
+        if self.lv.theme == "autumn":
+            c = self.rng.choice([("#d9822b", "#b8641c"), ("#c8402f", "#a0301f"), ("#e0b030", "#b88a1c")])
+        else:
+            c = {"marsh": ("#3f6e36", "#2f5a2a")}.get(self.lv.theme, ("#5fa040", "#4a8534"))
         self.add(f'<ellipse cx="{fmt(x)}" cy="{fmt(y)}" rx="{fmt(26 * s)}" ry="{fmt(8 * s)}" fill="#000" fill-opacity="0.18"/>'
                  f'<rect x="{fmt(x - 5 * s)}" y="{fmt(y - 22 * s)}" width="{fmt(10 * s)}" height="{fmt(22 * s)}" fill="#8a5a32" stroke="{INK}" stroke-width="3"/>'
                  f'<circle cx="{fmt(x)}" cy="{fmt(y - 42 * s)}" r="{fmt(28 * s)}" fill="{c[0]}" stroke="{INK}" stroke-width="3.5"/>'
