@@ -170,5 +170,6 @@ for scenario in tests/scenarios/level1_archers_win.txt; do
     printf 'build-web: %s differs in the browser build\n  native: %s\n  web:    %s\n' "$scenario" "$want" "$got" >&2
     exit 1
   fi
-  echo "build-web: $scenario plays alike (${want##*\"hash\":})"
+  hash=${want##*\"hash\":\"}
+  echo "build-web: $scenario plays alike (hash ${hash%%\"*})"
 done
