@@ -191,9 +191,10 @@ void CheckControls(eng::World& world, eng::GameObject* root, const std::string& 
   visit(root);
 }
 
-// The game started as main() does, on an 800 x 480 screen of unknown density.
-std::unique_ptr<testing_world::PlayedSession> Start(int scene, int level) {
-  auto s = std::make_unique<testing_world::PlayedSession>(level, kSmallW, kSmallH, scene);
+// The game started as main() does, by default on an 800 x 480 screen of
+// unknown density.
+std::unique_ptr<testing_world::PlayedSession> Start(int scene, int level, Display d = Screen(kSmallW, kSmallH)) {
+  auto s = std::make_unique<testing_world::PlayedSession>(level, d.width, d.height, scene, d.dpi);
   s->Frames(1);
   return s;
 }
@@ -202,11 +203,15 @@ TEST(SmallScreen, EveryButtonTapTargetAndTextInEverySceneMeetsTheSizeRule) {
   Report r;
   eng::Assets assets(TD_ASSETS_DIR);
   int battle = assets.sceneIndex("Battle");
+  // The smallest screen, and a common phone at its own density (where 7 mm
+  // is 110 px, more than the 44 px floor).
+  for (Display d : {Screen(kSmallW, kSmallH), Screen(2340, 1080, 400)})
   for (int scene = 0; scene < assets.sceneCount(); ++scene) {
     for (int level = 1; scene == battle ? assets.TemplateExists("Level/Level" + std::to_string(level)) : level == 1;
          ++level) {
-      auto s = Start(scene == battle ? -1 : scene, scene == battle ? level : 0);
-      std::string where = "scene " + assets.sceneName(scene) + (scene == battle ? " level " + std::to_string(level) : "");
+      auto s = Start(scene == battle ? -1 : scene, scene == battle ? level : 0, d);
+      std::string where = std::to_string(d.width) + "x" + std::to_string(d.height) + " scene " +
+                          assets.sceneName(scene) + (scene == battle ? " level " + std::to_string(level) : "");
       for (auto* root : std::vector<eng::GameObject*>(s->world().roots())) CheckControls(s->world(), root, where, r);
     }
   }
@@ -217,21 +222,23 @@ TEST(SmallScreen, EveryButtonTapTargetAndTextInEverySceneMeetsTheSizeRule) {
 // into a running battle.
 TEST(SmallScreen, EveryTemplateWithControlsMeetsTheSizeRule) {
   Report r;
-  auto s = Start(-1, 1);
-  eng::World& world = s->world();
-  std::string dir = std::string(TD_ASSETS_DIR) + "/templates/";
-  for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
-    if (e.path().extension() != ".json") continue;
-    std::string path = e.path().lexically_relative(dir).replace_extension().string();
-    if (path.rfind("Level/", 0) == 0) continue;  // whole levels: covered scene by scene
-    eng::GameObject* o = world.Instantiate(path, {0, 0, 0});
-    ASSERT_TRUE(o) << path;
-    s->Frames(1);
-    if (world.IsAlive(o->key())) {
-      CheckControls(world, o, path, r);
-      world.Destroy(o);
+  for (Display d : {Screen(kSmallW, kSmallH), Screen(2340, 1080, 400)}) {
+    auto s = Start(-1, 1, d);
+    eng::World& world = s->world();
+    std::string dir = std::string(TD_ASSETS_DIR) + "/templates/";
+    for (auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+      if (e.path().extension() != ".json") continue;
+      std::string path = e.path().lexically_relative(dir).replace_extension().string();
+      if (path.rfind("Level/", 0) == 0) continue;  // whole levels: covered scene by scene
+      eng::GameObject* o = world.Instantiate(path, {0, 0, 0});
+      ASSERT_TRUE(o) << path;
+      s->Frames(1);
+      if (world.IsAlive(o->key())) {
+        CheckControls(world, o, std::to_string(d.width) + "x" + std::to_string(d.height) + " " + path, r);
+        world.Destroy(o);
+      }
+      s->Frames(1);
     }
-    s->Frames(1);
   }
   EXPECT_EQ(r.str(), "");
 }

@@ -15,10 +15,11 @@ namespace testing_world {
 class PlayedSession {
  public:
   // `level` > 0: that level's battle; otherwise `scene`.
-  explicit PlayedSession(int level, int w = 1280, int h = 720, int scene = -1) {
+  explicit PlayedSession(int level, int w = 1280, int h = 720, int scene = -1, float dpi = 0) {
     eng::Display d;
     d.width = w;
     d.height = h;
+    d.dpi = dpi;
     backend_.SetDisplay(d);
     game::SessionOptions o;
     o.memoryStore = true;
