@@ -23,7 +23,7 @@ for arg in "$@"; do
   esac
 done
 
-cache=${TD_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/towerdefence-web}
+cache=${TD_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-}/.cache}/towerdefence-web}
 prefix=$cache/prefix
 libraries=(sdl2 freetype sdl2-image sdl2-ttf sdl2-mixer box2d sqlite3 json)
 if ((if_cached)); then

@@ -5,7 +5,7 @@
 # (the page turned upright); checks that saved progress survives a reload.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cache=${TD_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/towerdefence-web}
+cache=${TD_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-}/.cache}/towerdefence-web}
 out=build-web/out
 [ -f "$out/towerdefence.wasm" ] || { echo "web-screenshot: run scripts/build-web.sh first" >&2; exit 1; }
 
