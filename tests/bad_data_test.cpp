@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "assets_copy.h"
 #include "game/data_error_panel.h"
 #include "game/session.h"
 #include "platform/engine.h"
@@ -15,38 +16,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A copy of the shipped data to break: the JSON folders copied, the heavy
-// ones linked.
-class AssetsCopy {
- public:
-  AssetsCopy() {
-    root_ = fs::temp_directory_path() /
-            ("bad-data-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    for (auto& e : fs::directory_iterator(TD_ASSETS_DIR)) {
-      std::string name = e.path().filename().string();
-      if (name == "templates" || name == "scenes" || name == "animations")
-        fs::copy(e.path(), root_ / name, fs::copy_options::recursive);
-      else
-        fs::create_directory_symlink(e.path(), root_ / name);
-    }
-  }
-  ~AssetsCopy() { fs::remove_all(root_); }
-  // Puts a misspelt key first in the file's top object.
-  void Break(const std::string& rel) {
-    std::ifstream in(root_ / rel);
-    std::string text{std::istreambuf_iterator<char>(in), {}};
-    text.insert(text.find('{') + 1, "\"lyaer\": 1,");
-    std::ofstream(root_ / rel) << text;
-  }
-  void Write(const std::string& rel, const std::string& text) { std::ofstream(root_ / rel) << text; }
-  std::string root() const { return root_.string(); }
-
- private:
-  fs::path root_;
-};
 
 struct Started {
   bool ok;

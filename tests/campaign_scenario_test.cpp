@@ -1,6 +1,8 @@
 // The campaign's levels played end to end through the game's start-up: with
 // nothing built a level is lost, a sensible mixed build wins it with three
-// stars, and a plausible one-kind build does worse.
+// stars, and a plausible one-kind build does worse. On the last two levels
+// the mixed build's player has the perks three stars everywhere buy; the
+// same play without perks does worse.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +48,12 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
       {"level7_no_towers", 7, "lost", 0, 0},
       {"level7_mixed_win", 7, "won", 3, 3},
       {"level7_archers_only", 7, "lost", 0, 0},
+      {"level9_no_towers", 9, "lost", 0, 0},
+      {"level9_mixed_win", 9, "won", 3, 3},
+      {"level9_few_perks", 9, "won", 1, 2},
+      {"level10_no_towers", 10, "lost", 0, 0},
+      {"level10_mixed_win", 10, "won", 3, 3},
+      {"level10_few_perks", 10, "lost", 0, 0},
   };
   for (const Case& c : cases) {
     auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");

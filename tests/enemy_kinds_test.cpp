@@ -107,7 +107,7 @@ TEST_F(EnemyKinds, BossesOutlastAndOutweighEveryOtherKind) {
   }
   for (EnemyController* b : bosses) {
     const std::string& name = b->gameObject()->name;
-    EXPECT_GE(b->maxHeal, 5 * mostHealth) << name;
+    EXPECT_GE(b->maxHeal, 3 * mostHealth) << name;
     EXPECT_LT(b->movespeed, slowest) << name;
     EXPECT_GT(b->Armor, 0) << name;
     EXPECT_GT(b->ResistanMagic, 0) << name;

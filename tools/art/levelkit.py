@@ -17,7 +17,8 @@ import random
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "assets")
 PX = 90
-WIDTH, HEIGHT = 24.0, 10.0  # of the level being built (see build)
+SCREEN_SIZE = (24.0, 10.0)  # a level that does not scroll
+WIDTH, HEIGHT = SCREEN_SIZE  # of the level being built (see build)
 CORE_X = 8.89
 INK = "#2b2118"
 
@@ -121,7 +122,7 @@ class Level:
         self.props = []        # (kind, position, scale) placed by hand
         self.decor_density = 1.0
         self.animated = []     # (template, position)
-        self.size = (WIDTH, HEIGHT)
+        self.size = SCREEN_SIZE  # not WIDTH, HEIGHT: those are the last built level's
         self.scroll = False    # larger than the screen: the camera may be dragged over it
 
     def road(self, points):
@@ -266,6 +267,10 @@ THEMES = {
                    road=["#7a5230", "#9c7046", "#c8a070"], stone="#8a7a62"),
     "marsh": dict(base="#5d8a48", light="#6f9c56", dark="#4d7a3c", verge="#4a7038",
                   road=["#5a4630", "#7c6444", "#a48c62"], stone="#6e6450"),
+    "moor": dict(base="#8f9a62", light="#a3ac74", dark="#7a8452", verge="#6c7548",
+                 road=["#5a4a36", "#8a7658", "#bca880"], stone="#7a7468"),
+    "ashen": dict(base="#6e625a", light="#82766c", dark="#5a4f48", verge="#4e443e",
+                  road=["#3a302a", "#8a7a68", "#b4a48c"], stone="#50463e"),
 }
 
 
@@ -299,14 +304,16 @@ class Painter:
         for kind, pts, width in self.lv.water:
             if kind == "stream":
                 d = d_of(rounded(pts, 1.2, 8))
-                colours = {"frozen": ["#7fb0cc", "#a8d8f0", "#d8f0fb"], "marsh": ["#2f4f44", "#3e6e66", "#56877c"]}.get(
+                colours = {"frozen": ["#7fb0cc", "#a8d8f0", "#d8f0fb"], "marsh": ["#2f4f44", "#3e6e66", "#56877c"],
+                           "ashen": ["#5a1e10", "#e0641c", "#f5b23a"]}.get(
                     self.lv.theme, ["#2b2118", "#3d82b8", "#4f9bd1"])
                 for w, c in zip((width + 0.2, width, width - 0.2), colours):
                     self.add(f'<path d="{d}" fill="none" stroke="{c}" stroke-width="{fmt(w * PX)}" stroke-linecap="round" stroke-linejoin="round"/>')
             else:  # a pond: the points are its rim
                 d = d_of(rounded(pts + [pts[0]], 0.8, 6)) + "Z"
                 rim, deep, shine = {"frozen": ("#8fb8d0", "#bfe3f5", "#eaf7fd"), "marsh": ("#2b3f2e", "#3f6b63", "#5a8a80"),
-                                    "canyon": ("#6b4a2c", "#3d82b8", "#6fb0e0")}.get(self.lv.theme, (INK, "#3d82b8", "#4f9bd1"))
+                                    "canyon": ("#6b4a2c", "#3d82b8", "#6fb0e0"),
+                                    "ashen": ("#5a1e10", "#e0641c", "#f5d35a")}.get(self.lv.theme, (INK, "#3d82b8", "#4f9bd1"))
                 self.add(f'<path d="{d}" fill="{deep}" stroke="{rim}" stroke-width="10" stroke-linejoin="round"/>')
                 cx = sum(p[0] for p in pts) / len(pts)
                 cy = sum(p[1] for p in pts) / len(pts)
@@ -495,6 +502,27 @@ class Painter:
     def bone_pile(self, x, y, s):
         self.bones(x, y, s)
 
+    def basalt(self, x, y, s):
+        """Dark stone columns with a glowing crack (ashen lands)."""
+        self.add(f'<ellipse cx="{fmt(x)}" cy="{fmt(y)}" rx="{fmt(26 * s)}" ry="{fmt(7 * s)}" fill="#000" fill-opacity="0.2"/>')
+        for dx, h, w in ((-12, 30, 11), (10, 38, 12), (-1, 52, 13)):
+            cx = x + dx * s
+            self.add(f'<path d="M{fmt(cx - w * s)} {fmt(y)}L{fmt(cx - w * s)} {fmt(y - h * s)}L{fmt(cx)} {fmt(y - (h + 8) * s)}'
+                     f'L{fmt(cx + w * s)} {fmt(y - h * s)}L{fmt(cx + w * s)} {fmt(y)}Z" fill="#3a3236" stroke="{INK}" stroke-width="3"/>'
+                     f'<path d="M{fmt(cx + 3 * s)} {fmt(y - h * s)}L{fmt(cx + w * s)} {fmt(y - h * s)}L{fmt(cx + w * s)} {fmt(y)}'
+                     f'L{fmt(cx + 3 * s)} {fmt(y)}Z" fill="#000" fill-opacity="0.25"/>')
+        self.add(f'<path d="M{fmt(x - 3 * s)} {fmt(y - 6 * s)}l4 -12l-3 -10l5 -12" fill="none" stroke="#f5892a" stroke-width="{fmt(3 * s)}"/>')
+
+    def heather(self, x, y, s):
+        for k in range(5):
+            hx, hy = x + self.rng.uniform(-14, 14) * s, y + self.rng.uniform(-6, 4) * s
+            self.add(f'<circle cx="{fmt(hx)}" cy="{fmt(hy)}" r="{fmt(6 * s)}" fill="{self.rng.choice(["#9a5a9a", "#b070a8", "#7e4a86"])}" '
+                     f'stroke="{INK}" stroke-width="1.5"/>')
+
+    def ember(self, x, y, s):
+        self.add(f'<ellipse cx="{fmt(x)}" cy="{fmt(y)}" rx="{fmt(16 * s)}" ry="{fmt(6 * s)}" fill="#e0641c" fill-opacity="0.35"/>'
+                 f'<ellipse cx="{fmt(x)}" cy="{fmt(y)}" rx="{fmt(8 * s)}" ry="{fmt(3 * s)}" fill="#f5b23a"/>')
+
     DECOR = {
         "farmland": [("tree", 5), ("bush", 3), ("flowers", 3), ("rock", 1), ("hay", 1)],
         "canyon": [("cactus", 4), ("rock", 4), ("bush", 2), ("bones", 1)],
@@ -502,6 +530,8 @@ class Painter:
         "highland": [("pine", 4), ("rock", 4), ("bush", 2), ("flowers", 3)],
         "autumn": [("tree", 6), ("pine", 2), ("bush", 2), ("rock", 2), ("mushroom", 1)],
         "marsh": [("tree", 3), ("reeds", 4), ("deadtree", 2), ("mushroom", 2), ("bush", 2)],
+        "moor": [("pine", 4), ("rock", 3), ("bush", 2), ("heather", 3)],
+        "ashen": [("rock", 4), ("basalt", 2), ("deadtree", 3), ("bones", 1), ("ember", 2)],
     }
 
     def draw(self, kind, x, y, s):
@@ -581,24 +611,25 @@ def svg_file(body, width, height, view):
 
 
 def place_hero(lv):
-    """The battle scene keeps one hero entry point per level, in level order."""
+    """The battle scene keeps one hero entry point per level, in level order.
+    Levels may be built out of order: a lower level not built yet gets a
+    point at the centre until its own build places it."""
     path = os.path.join(ROOT, "scenes", "Battle.json")
     scene = json.load(open(path))
     roots = {o["name"]: o for o in scene["objects"]}
     points = roots["HeroPoints"]["children"]
-    name = f"Level{lv.number}"
-    entry = next((p for p in points if p["name"] == name), None)
-    if entry is None:
-        entry = {"name": name}
-        points.append(entry)
-    entry["position"] = [lv.hero[0], lv.hero[1]]
     spawner = next(c for c in roots["SpawnLevel"]["components"] if c["type"] == "SpawnLevel")
     listed = spawner["_pos_Hero"]
-    while len(listed) < lv.number:
-        listed.append(None)
-    listed[lv.number - 1] = f"HeroPoints/{name}"
-    if None in listed:
-        raise SystemExit(f"hero entry points missing before level {lv.number}: build the levels in order")
+    for n in range(1, lv.number + 1):
+        name = f"Level{n}"
+        entry = next((p for p in points if p["name"] == name), None)
+        if entry is None:
+            entry = {"name": name, "position": [0, 0]}
+            points.append(entry)
+        if n == lv.number:
+            entry["position"] = [lv.hero[0], lv.hero[1]]
+        if len(listed) < n:
+            listed.append(f"HeroPoints/{name}")
     with open(path, "w") as f:
         json.dump(scene, f, indent=1)
 

@@ -210,7 +210,95 @@ def level7():
     return lv
 
 
-LEVELS = {2: level2, 3: level3, 4: level4, 5: level5, 6: level6, 7: level7}
+def level9():
+    lv = Level(9, "Heather Crossing", "moor", seed=93)
+    lv.size, lv.scroll = (28.0, 12.0), True
+    lv.gold, lv.countdown = 850, 14
+    lv.hero = (7.5, 0.0)
+    # The two western roads cross in the middle of the moor; the northern
+    # one joins the second for its last bends before the eastern pass.
+    last = [(9.0, 0.0), (13.2, 0.0)]
+    lv.path("A", (-14.6, 3.8), [(-13.5, 3.8), (-4.0, 3.8), (-4.0, -3.0), (5.0, -3.0), (5.0, 0.0)] + last,
+            out=(14.6, 0.0))
+    lv.path("B", (-14.6, -1.0), [(-13.5, -1.0), (1.5, -1.0), (1.5, 3.0), (9.0, 3.0)] + last)
+    lv.path("C", (4.0, 6.6), [(4.0, 5.9), (4.0, 3.0), (9.0, 3.0)] + last)
+    lv.fly("FlyA", (-14.6, 5.2), [(-13.5, 5.2), (-5.0, 5.0), (4.0, 1.5), (13.2, 0.1)])
+    lv.fly("FlyB", (-14.6, -5.0), [(-13.5, -5.0), (-3.0, -5.2), (6.0, -1.5), (13.2, -0.1)])
+    lv.icons = [("IconA", (-11.5, 3.8), LEFT), ("IconB", (-11.5, -1.0), LEFT), ("IconC", (4.0, 4.8), UP)]
+    lv.spots = [(-10.0, 2.2), (-7.0, 5.3), (-8.5, 0.6), (-10.0, -2.6), (-5.6, 0.6), (-2.4, 0.6), (-5.6, -2.6),
+                (-2.4, -4.6), (1.5, -4.6), (3.2, -1.5), (0.0, 1.6), (3.0, 1.5), (2.6, 4.6), (5.6, 4.6),
+                (7.2, 1.5), (6.6, -1.6), (9.0, -1.7), (10.6, 1.6), (11.0, -1.6)]
+    lv.water = [("stream", [(-14.6, -4.2), (-9.0, -4.9), (-5.0, -4.6), (-3.2, -6.6)], 0.5),
+                ("pond", [(10.1, 5.3), (12.1, 5.5), (12.9, 4.4), (11.6, 3.8), (10.2, 4.2)], 0)]
+    lv.props = [("rock", (-12.4, 0.9), 1.6), ("rock", (8.0, -4.6), 1.5), ("pine", (-1.0, 5.4), 1.3),
+                ("heather", (6.0, -4.4), 1.2), ("heather", (-7.5, -4.0), 1.1)]
+    lv.decor_density = 0.9
+    AB, ABC = ["IconA", "IconB"], ["IconA", "IconB", "IconC"]
+    lv.wave(AB, ("Scout", 8, "A"))
+    lv.wave(AB, ("Runner", 6, "B"), ("Scout", 6, "A"))
+    lv.wave(ABC, ("Marauder", 3, "A"), ("Hunter", 3, "B"), ("Bat", 5, "FlyA"))
+    lv.wave(ABC, ("Knight", 3, "C"), ("Warlock", 2, "A"), ("Runner", 6, "B"))
+    lv.wave(ABC, ("Brute", 3, "B"), ("Wraith", 3, "A"), ("Marauder", 3, "C"), ("Wyvern", 2, "FlyB"))
+    lv.wave(ABC, ("Troll", 1, "A"), ("Warlock", 3, "C"), ("Knight", 3, "B"), ("Bat", 6, "FlyA"))
+    lv.wave(ABC, ("Marauder", 5, "B"), ("Shaman", 3, "A"), ("Wraith", 3, "C"), ("Hunter", 3, "B"))
+    lv.wave(ABC, ("Troll", 2, "B"), ("Knight", 4, "A"), ("Runner", 8, "C"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Warlock", 4, "A"), ("Marauder", 4, "C"), ("Brute", 3, "B"), ("Bat", 6, "FlyA"))
+    lv.wave(ABC, ("Knight", 4, "B"), ("Wraith", 4, "A"), ("Hunter", 3, "C"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Troll", 2, "A"), ("Marauder", 6, "B"), ("Warlock", 4, "C"), ("Bat", 6, "FlyA"))
+    lv.wave(ABC, ("Knight", 5, "A"), ("Wraith", 5, "B"), ("Runner", 10, "C"), ("Shaman", 3, "A"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Troll", 3, "B"), ("Brute", 4, "A"), ("Marauder", 6, "C"), ("Warlock", 4, "A"), ("Bat", 8, "FlyA"))
+    lv.wave(ABC, ("Warlord", 1, "A"), ("Troll", 2, "B"), ("Knight", 5, "C"), ("Wraith", 5, "B"), ("Marauder", 6, "A"),
+            ("Wyvern", 3, "FlyA"), ("Bat", 6, "FlyB"))
+    return lv
+
+
+def level10():
+    lv = Level(10, "The Ashen Throne", "ashen", seed=101)
+    lv.size, lv.scroll = (30.0, 15.0), True
+    lv.gold, lv.countdown = 900, 14
+    lv.hero = (1.0, -4.0)
+    # Three roads meet before the gate at the southern edge: the long western
+    # one winds down the slope, the northern one comes through the lava
+    # fields, the eastern one circles round the last ridge.
+    tail = [(0.0, -4.0), (0.0, -6.4)]
+    lv.path("A", (-15.6, 3.5), [(-14.5, 3.5), (-9.0, 3.5), (-9.0, -1.0), (-4.5, -1.0), (-4.5, -4.0)] + tail,
+            out=(0.0, -8.1))
+    lv.path("B", (-1.5, 8.1), [(-1.5, 7.2), (-1.5, 2.2), (2.0, 2.2), (2.0, -4.0)] + tail)
+    lv.path("C", (15.6, -1.0), [(14.5, -1.0), (8.5, -1.0), (8.5, -5.5), (0.0, -5.5), (0.0, -6.4)])
+    lv.fly("FlyA", (-15.6, 6.6), [(-14.5, 6.4), (-7.0, 5.0), (-2.0, -1.0), (0.0, -6.4)])
+    lv.fly("FlyB", (15.6, 5.6), [(14.5, 5.4), (7.0, 4.0), (3.5, -2.0), (0.1, -6.4)])
+    lv.icons = [("IconA", (-12.0, 3.5), LEFT), ("IconB", (-1.5, 6.0), UP), ("IconC", (12.0, -1.0), RIGHT)]
+    lv.spots = [(-11.0, 2.0), (-7.5, 2.0), (-10.5, -2.5), (-6.5, 0.5), (-3.0, -2.5), (-6.0, -5.5),
+                (-1.6, -5.6), (-3.2, 5.0), (0.3, 4.2), (0.2, 0.5), (3.7, 0.6), (0.4, -2.4),
+                (11.5, 0.6), (11.5, -2.6), (6.8, -2.5), (10.2, -4.2), (4.5, -3.9), (3.5, -7.0)]
+    lv.water = [("stream", [(-15.6, -5.0), (-11.0, -4.0), (-8.0, -6.6), (-6.5, -8.0)], 0.6),
+                ("stream", [(4.0, 8.0), (5.0, 4.5), (8.0, 3.0), (11.0, 4.0), (15.6, 3.0)], 0.6),
+                ("pond", [(-12.8, 6.2), (-10.6, 6.6), (-9.6, 5.6), (-11.0, 4.8), (-12.8, 5.0)], 0)]
+    lv.props = [("basalt", (-13.2, -1.0), 1.4), ("basalt", (6.0, -6.6), 1.3), ("basalt", (13.0, 6.2), 1.5),
+                ("basalt", (-5.5, 6.6), 1.2), ("bones", (4.5, 2.0), 1.3), ("bones", (-12.5, 0.6), 1.1)]
+    lv.decor_density = 0.9
+    A, AB, ABC = ["IconA"], ["IconA", "IconB"], ["IconA", "IconB", "IconC"]
+    lv.wave(A, ("Scout", 8, "A"))
+    lv.wave(AB, ("Runner", 6, "A"), ("Scout", 6, "B"))
+    lv.wave(ABC, ("Marauder", 3, "C"), ("Hunter", 3, "A"), ("Bat", 5, "FlyA"))
+    lv.wave(ABC, ("Knight", 3, "B"), ("Warlock", 2, "C"), ("Runner", 6, "A"))
+    lv.wave(ABC, ("Brute", 3, "A"), ("Wraith", 3, "B"), ("Marauder", 3, "C"), ("Wyvern", 2, "FlyB"))
+    lv.wave(ABC, ("Troll", 1, "A"), ("Warlock", 3, "B"), ("Knight", 3, "C"), ("Bat", 6, "FlyA"))
+    lv.wave(ABC, ("Marauder", 5, "A"), ("Shaman", 3, "B"), ("Wraith", 3, "C"), ("Hunter", 3, "A"))
+    lv.wave(ABC, ("Troll", 2, "C"), ("Knight", 4, "A"), ("Runner", 8, "B"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Warlock", 4, "A"), ("Marauder", 4, "B"), ("Brute", 3, "C"), ("Bat", 6, "FlyA"), ("Wyvern", 2, "FlyB"))
+    lv.wave(ABC, ("Warlord", 1, "A"), ("Knight", 4, "B"), ("Wraith", 4, "C"), ("Hunter", 3, "A"))
+    lv.wave(ABC, ("Troll", 2, "B"), ("Marauder", 6, "C"), ("Warlock", 4, "A"), ("Wyvern", 3, "FlyA"))
+    lv.wave(ABC, ("Knight", 5, "A"), ("Wraith", 5, "B"), ("Runner", 10, "C"), ("Shaman", 3, "A"), ("Bat", 8, "FlyB"))
+    lv.wave(ABC, ("Troll", 3, "A"), ("Brute", 4, "B"), ("Marauder", 6, "C"), ("Warlock", 4, "B"), ("Wyvern", 4, "FlyA"))
+    lv.wave(ABC, ("Warlord", 1, "C"), ("Knight", 5, "B"), ("Wraith", 5, "A"), ("Marauder", 6, "A"), ("Hunter", 4, "C"),
+            ("Bat", 8, "FlyA"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("DreadKing", 1, "A"), ("Troll", 2, "B"), ("Knight", 5, "C"), ("Warlock", 5, "A"), ("Marauder", 6, "B"),
+            ("Wraith", 5, "C"), ("Wyvern", 4, "FlyA"), ("Bat", 8, "FlyB"))
+    return lv
+
+
+LEVELS = {2: level2, 3: level3, 4: level4, 5: level5, 6: level6, 7: level7, 9: level9, 10: level10}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
