@@ -263,6 +263,8 @@ THEMES = {
                    road=["#6f7f8e", "#9aa8b4", "#c4ced6"], stone="#8a98a6"),
     "highland": dict(base="#8fa86a", light="#a3b87a", dark="#7a9258", verge="#6f8650",
                      road=["#5e5648", "#85796a", "#b0a48e"], stone="#8a8478"),
+    "ember": dict(base="#5a4a44", light="#6e5a50", dark="#483a36", verge="#3e302c",
+                  road=["#2b2118", "#6b5a4a", "#9a8470"], stone="#7a6a60"),
     "autumn": dict(base="#9aa04a", light="#b0b45a", dark="#868a3c", verge="#7e8436",
                    road=["#7a5230", "#9c7046", "#c8a070"], stone="#8a7a62"),
     "marsh": dict(base="#5d8a48", light="#6f9c56", dark="#4d7a3c", verge="#4a7038",
@@ -305,7 +307,8 @@ class Painter:
             if kind == "stream":
                 d = d_of(rounded(pts, 1.2, 8))
                 colours = {"frozen": ["#7fb0cc", "#a8d8f0", "#d8f0fb"], "marsh": ["#2f4f44", "#3e6e66", "#56877c"],
-                           "ashen": ["#5a1e10", "#e0641c", "#f5b23a"]}.get(
+                           "ashen": ["#5a1e10", "#e0641c", "#f5b23a"],
+                           "ember": ["#2b2118", "#d8452f", "#f2a030"]}.get(
                     self.lv.theme, ["#2b2118", "#3d82b8", "#4f9bd1"])
                 for w, c in zip((width + 0.2, width, width - 0.2), colours):
                     self.add(f'<path d="{d}" fill="none" stroke="{c}" stroke-width="{fmt(w * PX)}" stroke-linecap="round" stroke-linejoin="round"/>')
@@ -528,6 +531,7 @@ class Painter:
         "canyon": [("cactus", 4), ("rock", 4), ("bush", 2), ("bones", 1)],
         "frozen": [("snowpine", 6), ("snowrock", 3), ("crystal", 1), ("ice", 1)],
         "highland": [("pine", 4), ("rock", 4), ("bush", 2), ("flowers", 3)],
+        "ember": [("deadtree", 3), ("rock", 5), ("bones", 1), ("crystal", 1)],
         "autumn": [("tree", 6), ("pine", 2), ("bush", 2), ("rock", 2), ("mushroom", 1)],
         "marsh": [("tree", 3), ("reeds", 4), ("deadtree", 2), ("mushroom", 2), ("bush", 2)],
         "moor": [("pine", 4), ("rock", 3), ("bush", 2), ("heather", 3)],

@@ -210,6 +210,42 @@ def level7():
     return lv
 
 
+def level8():
+    lv = Level(8, "Ember Fields", "ember", seed=88)
+    lv.gold, lv.countdown = 900, 12
+    lv.hero = (4.0, -1.0)
+    tail = [(0.0, 0.8), (4.0, 0.8), (4.0, -3.0), (8.8, -3.0)]
+    # The western road ends in a teleporter: a walker comes out either close
+    # to the exit or at the start of the long way round.
+    lv.path("A", (-12.6, 3.0), [(-11.5, 3.0), (-4.0, 3.0), (-4.0, 0.9)])
+    lv.path("Near", (0.0, -1.2), [(0.0, -1.2)] + tail, out=(12.6, -3.0))
+    lv.path("Far", (-8.0, -0.6), [(-8.0, -0.6), (-8.0, -3.4), (0.0, -3.4)] + tail)
+    lv.path("B", (6.5, 5.6), [(6.5, 5.2), (6.5, -3.0), (8.8, -3.0)])
+    lv.gates = [("Teleporter", (-4.0, 1.4), [("ExitNear", (0.0, -1.2), "Near"), ("ExitFar", (-8.0, -0.6), "Far")])]
+    lv.fly("FlyA", (-12.6, -4.4), [(-11.5, -4.4), (-3.0, -4.2), (4.0, -4.0), (8.8, -3.1)])
+    lv.fly("FlyB", (9.5, 5.6), [(9.0, 5.0), (2.0, 2.0), (4.2, -2.0), (8.8, -2.9)])
+    lv.icons = [("IconA", (-8.2, 3.0), LEFT), ("IconB", (6.5, 4.3), UP)]
+    lv.spots = [(-6.0, -1.8), (-2.0, 1.5), (-2.0, -1.8), (2.0, -1.2), (2.0, 2.3), (5.3, -1.0),
+                (8.0, -0.8), (-3.6, -4.3), (2.0, -4.3), (8.0, 2.6), (-6.2, 1.4)]
+    lv.water = [("stream", [(-12.6, -1.2), (-10.2, -2.2), (-9.6, -4.4), (-10.4, -5.6)], 0.45),
+                ("stream", [(12.6, 1.6), (10.2, 0.4), (9.8, -1.4), (10.6, -5.6)], 0.45)]
+    A, B = ["IconA"], ["IconA", "IconB"]
+    lv.wave(A, ("Scout", 8, "A"))
+    lv.wave(B, ("Runner", 6, "A"), ("Scout", 5, "B"))
+    lv.wave(B, ("Marauder", 2, "A"), ("Warlock", 2, "B"), ("Bat", 5, "FlyA"))
+    lv.wave(B, ("Knight", 3, "A"), ("Wraith", 2, "B"), ("Runner", 6, "A"))
+    lv.wave(B, ("Troll", 1, "A"), ("Hunter", 3, "B"), ("Wyvern", 2, "FlyB"))
+    lv.wave(B, ("Marauder", 3, "B"), ("Warlock", 3, "A"), ("Bat", 5, "FlyA"))
+    lv.wave(B, ("Runner", 8, "A"), ("Knight", 3, "B"), ("Shaman", 3, "A"))
+    lv.wave(B, ("Troll", 2, "A"), ("Wraith", 3, "B"), ("Wyvern", 2, "FlyB"))
+    lv.wave(B, ("Marauder", 3, "A"), ("Warlock", 3, "B"), ("Hunter", 3, "A"), ("Bat", 6, "FlyA"))
+    lv.wave(B, ("Troll", 2, "B"), ("Knight", 4, "A"), ("Runner", 8, "A"))
+    lv.wave(B, ("Warlock", 4, "A"), ("Marauder", 3, "B"), ("Brute", 3, "A"), ("Wyvern", 3, "FlyB"))
+    lv.wave(B, ("Troll", 2, "A"), ("Knight", 3, "B"), ("Wraith", 4, "A"), ("Bat", 6, "FlyA"))
+    lv.wave(B, ("Troll", 3, "A"), ("Marauder", 4, "B"), ("Warlock", 4, "A"), ("Knight", 4, "B"), ("Wyvern", 3, "FlyB"))
+    return lv
+
+
 def level9():
     lv = Level(9, "Heather Crossing", "moor", seed=93)
     lv.size, lv.scroll = (28.0, 12.0), True
@@ -298,7 +334,7 @@ def level10():
     return lv
 
 
-LEVELS = {2: level2, 3: level3, 4: level4, 5: level5, 6: level6, 7: level7, 9: level9, 10: level10}
+LEVELS = {2: level2, 3: level3, 4: level4, 5: level5, 6: level6, 7: level7, 8: level8, 9: level9, 10: level10}
 
 if __name__ == "__main__":
     wanted = [int(a) for a in sys.argv[1:]] or sorted(LEVELS)
