@@ -15,6 +15,8 @@ constexpr float kDegToRad = 3.14159265358979f / 180.f;
 struct Affine {
   float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  // x' = a x + c y + tx; y' = b x + d y + ty
   static Affine Of(Vec3 pos, float rotDeg, Vec3 scale) {
+    // Most objects never turn: the same numbers without the trigonometry.
+    if (rotDeg == 0) return {scale.x, 0, 0, scale.y, pos.x, pos.y};
     float r = rotDeg * kDegToRad, cs = std::cos(r), sn = std::sin(r);
     return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, pos.x, pos.y};
   }
