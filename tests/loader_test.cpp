@@ -215,3 +215,16 @@ TEST(Loader, ABrokenTemplateReferredToIsReportedFromTheReferrer) {
     EXPECT_NE(m.find("speed"), std::string::npos) << m;
   }
 }
+
+// A template the code copies in that no check reached beforehand is noted,
+// so the soak can point at a path nobody registered.
+TEST(Loader, TemplatesBuiltWithoutAPriorCheckAreNoted) {
+  TempAssets a;
+  a.Write("templates/Loose.json", "{}");
+  testing_world::TestWorld t(a.root());
+  t.assets().CheckTemplate(t.world(), "Shot");
+  t->Instantiate("Shot", {});
+  EXPECT_TRUE(t.assets().BuiltUnchecked().empty());
+  t->Instantiate("Loose", {});
+  EXPECT_EQ(t.assets().BuiltUnchecked(), std::set<std::string>{"Loose"});
+}

@@ -69,9 +69,11 @@ bool Session::Start(std::string* error) {
     // own set-up marks them to survive, but only on the first frame, after
     // the scene below has loaded: so they survive from birth. Created first,
     // they also start first, and the scene's music cue comes after.
-    if (world_->TemplateExists(paths::SoundPlayers.path()))
+    if (world_->TemplateExists(paths::SoundPlayers.path())) {
+      assets_->CheckTemplate(*world_, paths::SoundPlayers.path());
       if (eng::GameObject* players = world_->Instantiate(paths::SoundPlayers.path(), {}))
         world_->DontDestroyOnLoad(players);
+    }
     world_->LoadSceneNow(StartScene(*assets_, opts_));
   } catch (const eng::LoadError& e) {
     dataError_ = e.what();

@@ -162,6 +162,7 @@ struct Assets::Impl {
   std::vector<std::string> building;                    // templates being built, outermost first
   int depth = 0;                                        // object nesting across embedded templates
   std::map<std::string, std::vector<std::string>> familyMembers;  // numbered code paths on disk
+  std::set<std::string> builtUnchecked;
   std::map<std::string, std::unique_ptr<AnimController>> anims;
   std::vector<std::string> scenes;
   bool scenesLoaded = false;
@@ -567,6 +568,13 @@ GameObject* Assets::BuildTemplate(World& world, std::string_view path) {
     return root;
   });
 }
+
+void Assets::NoteBuiltByCode(std::string_view path) {
+  std::string p(path);
+  if (!impl_->checked.count(p) && TemplateExists(p)) impl_->builtUnchecked.insert(p);
+}
+
+const std::set<std::string>& Assets::BuiltUnchecked() const { return impl_->builtUnchecked; }
 
 const std::vector<std::string>& Assets::CodePathMembers(const CodePath& p) {
   auto it = impl_->familyMembers.find(p.pattern());

@@ -63,6 +63,11 @@ class Assets {
   void ValidateAll(World& world);
   // Checks one template and everything it refers to, once.
   void CheckTemplate(World& world, const std::string& path);
+  // Templates copied into a scene that no check reached before (a path the
+  // code builds but nobody registered): bad data in them would only show
+  // when they are built. The soak and mutation runs report them.
+  void NoteBuiltByCode(std::string_view path);
+  const std::set<std::string>& BuiltUnchecked() const;
   // The templates on disk a code path stands for (a numbered one: every
   // member present).
   const std::vector<std::string>& CodePathMembers(const CodePath& p);

@@ -294,6 +294,7 @@ GameObject* World::BuildForScene(std::string_view path) {
     Log("Instantiate: refused template path '%.*s'", int(path.size()), path.data());
     return nullptr;
   }
+  assets_.NoteBuiltByCode(path);
   return assets_.BuildTemplate(*this, path);
 }
 
