@@ -1,11 +1,13 @@
 // The scenario runner: scripts, errors with line numbers, determinism.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
 #include "game/scenario.h"
+#include "platform/engine.h"
 
 using game::RunScenario;
 
@@ -90,4 +92,36 @@ TEST(Scenario, TapButtonPressesTheButtonWithThatHandler) {
   auto title = RunScenario("scene 0\nwait 0.1\n", "t");
   ASSERT_TRUE(title.ok) << title.error;
   EXPECT_NE(title.json.find("\"scene\":0,\"level\":1,"), std::string::npos) << title.json;
+}
+
+// A script plays on the screen it is given, not on a default one: at 4:3
+// the level map opens on the newest flag, which a 16:9 start leaves at the
+// middle's edge.
+TEST(Scenario, PlaysOnTheGivenScreenShapeAndDensity) {
+  const char* script =
+      "store fresh\n"
+      "set-key Lock 3\n"
+      "scene 1\n"
+      "wait 1\n";
+  eng::Display d;
+  d.width = 1024;
+  d.height = 768;
+  d.dpi = 264;
+  bool seen = false;
+  auto r = RunScenario(
+      script, "map", "",
+      [&](eng::World& world, eng::Assets&) {
+        seen = true;
+        eng::ScreenFrame f = world.screen();
+        EXPECT_EQ(f.display.width, 1024);
+        EXPECT_FLOAT_EQ(f.display.dpi, 264);
+        eng::Camera* cam = world.mainCamera();
+        eng::GameObject* newest = world.Find("Flag3");
+        ASSERT_TRUE(cam && newest);
+        float x = newest->position().x - cam->gameObject()->position().x;
+        EXPECT_LT(std::fabs(x) + 0.6f, cam->halfWidth()) << "the newest flag, whole, in view";
+      },
+      d);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(seen);
 }

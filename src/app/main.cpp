@@ -134,7 +134,12 @@ int main(int argc, char** argv) {
         sdl->Render(world);
         if (!sdl->Screenshot(screenshot)) shotError = "could not write " + screenshot;
       };
-    game::ScenarioResult r = game::RunScenarioFile(scenario, opts.assetsDir, draw);
+    // Played on the window's shape and density, drawn in it at the end.
+    eng::Display shape;
+    shape.width = window.width;
+    shape.height = window.height;
+    shape.dpi = window.dpi;
+    game::ScenarioResult r = game::RunScenarioFile(scenario, opts.assetsDir, draw, shape);
     if (!shotError.empty()) std::cerr << "towerdefence: " << shotError << "\n";
     if (!r.ok) {
       std::cerr << r.error << "\n";

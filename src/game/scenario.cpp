@@ -123,8 +123,9 @@ namespace {
 class Runner {
  public:
   // A runner that does not `play` only checks each line.
-  Runner(std::string assetsDir, bool play)
+  Runner(std::string assetsDir, bool play, const eng::Display& display)
       : play_(play), probe_(eng::LocateAssets(assetsDir)) {
+    backend_.SetDisplay(display);
     opts_.assetsDir = std::move(assetsDir);
     opts_.memoryStore = true;
   }
@@ -393,9 +394,9 @@ class Runner {
 namespace {
 
 ScenarioResult Drive(const std::string& text, const std::string& scriptName, const std::string& assetsDir,
-                     const ScenarioEnd& atEnd, bool play) {
+                     const ScenarioEnd& atEnd, bool play, const eng::Display& display = {}) {
   ScenarioResult result;
-  Runner runner(assetsDir, play);
+  Runner runner(assetsDir, play, display);
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -437,15 +438,16 @@ ScenarioResult Drive(const std::string& text, const std::string& scriptName, con
 }  // namespace
 
 ScenarioResult RunScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir,
-                           const ScenarioEnd& atEnd) {
-  return Drive(text, scriptName, assetsDir, atEnd, true);
+                           const ScenarioEnd& atEnd, const eng::Display& display) {
+  return Drive(text, scriptName, assetsDir, atEnd, true, display);
 }
 
 ScenarioResult CheckScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir) {
   return Drive(text, scriptName, assetsDir, {}, false);
 }
 
-ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir, const ScenarioEnd& atEnd) {
+ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir, const ScenarioEnd& atEnd,
+                               const eng::Display& display) {
   ScenarioResult r;
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
@@ -464,7 +466,7 @@ ScenarioResult RunScenarioFile(const std::string& file, const std::string& asset
     r.error = file + ": longer than " + std::to_string(kMaxScriptBytes) + " bytes; not a script";
     return r;
   }
-  return RunScenario(text, file, assetsDir, atEnd);
+  return RunScenario(text, file, assetsDir, atEnd, display);
 }
 
 }  // namespace game

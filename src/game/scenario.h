@@ -28,14 +28,17 @@ struct ScenarioResult {
 
 // Runs a script's text. `scriptName` names it in error messages.
 // `atEnd` sees the final world before it is torn down (to draw it, say).
+// The game plays on `display` (the window a screenshot is taken in), so
+// what fits itself to the screen does so as a player there sees it.
 using ScenarioEnd = std::function<void(eng::World&, eng::Assets&)>;
 ScenarioResult RunScenario(const std::string& text, const std::string& scriptName,
-                           const std::string& assetsDir = "", const ScenarioEnd& atEnd = {});
+                           const std::string& assetsDir = "", const ScenarioEnd& atEnd = {},
+                           const eng::Display& display = {});
 // Checks every line as RunScenario would, without playing: ok, or the first
 // error with its line.
 ScenarioResult CheckScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir = "");
 ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir = "",
-                               const ScenarioEnd& atEnd = {});
+                               const ScenarioEnd& atEnd = {}, const eng::Display& display = {});
 
 // Where a tap on this object lands, in view coordinates (0..1).
 eng::Vec2 ViewPointOf(eng::World& world, eng::GameObject* o);
