@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "game/scenario.h"
+#include "platform/engine.h"
 #include "test_world.h"
+#include "towers/turret.h"
 #include "towers/upgrade_menu.h"
 
 TEST(TowerMenuLayout, NoSellButtonCoversItsTower) {
@@ -34,4 +37,62 @@ TEST(TowerMenuLayout, NoSellButtonCoversItsTower) {
       t.Frame();
     }
   }
+}
+
+// A menu opened near the view's edge moves, as a whole, into the view and
+// off the HUD's plates, on every shape a phone has: level 1's Node3 sits
+// just under the top edge.
+TEST(TowerMenuLayout, MenusNearTheTopEdgeStayInViewAndOffTheHud) {
+  const std::string open =
+      "seed 3\n"
+      "level 1\n"
+      "wait 0.5\n"
+      "tap-on Node Node3\n"
+      "wait 0.3\n";
+  const std::string built = open +
+                            "tap-on Turret Archer\n"
+                            "tap-on Turret Archer\n"
+                            "wait 3.2\n"
+                            "tap 0.56 4.2\n"
+                            "wait 0.3\n";
+  struct Shape {
+    int w, h;
+    float dpi;
+  } shapes[] = {{1024, 768, 0}, {800, 480, 0}, {1280, 720, 0}, {2340, 1080, 400}, {2520, 1080, 0}};
+  for (const Shape& s : shapes)
+    for (const std::string* script : {&open, &built}) {
+      SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (script == &open ? " build menu" : " tower menu"));
+      eng::Display d;
+      d.width = s.w;
+      d.height = s.h;
+      d.dpi = s.dpi;
+      int controls = 0;
+      auto r = game::RunScenario(
+          *script, "menu", "",
+          [&](eng::World& world, eng::Assets&) {
+            eng::ScreenFrame f = world.screen();
+            auto plates = eng::HudPlates(world, f);
+            world.ForEachActive([&](eng::GameObject* o) {
+              if (!o->GetComponent<towers::Turret>() && !o->GetComponent<towers::Upgrade>() &&
+                  !o->GetComponent<towers::Sell>())
+                return;
+              ++controls;
+              auto* c = o->GetComponent<eng::CircleCollider2D>();
+              ASSERT_TRUE(c);
+              float r = c->radius * o->lossyScale().x * f.ppu;
+              eng::Vec2 at = f.WorldToPixel(o->position().xy());
+              EXPECT_GE(at.x - r, 0) << o->name;
+              EXPECT_GE(at.y - r, 0) << o->name << " above the top edge";
+              EXPECT_LE(at.x + r, f.box.w) << o->name;
+              EXPECT_LE(at.y + r, f.box.h) << o->name;
+              for (const eng::Plate& p : plates)
+                EXPECT_FALSE(at.x + r > p.rect.x && at.x - r < p.rect.x + p.rect.w && at.y + r > p.rect.y &&
+                             at.y - r < p.rect.y + p.rect.h)
+                    << o->name << " under a HUD plate at " << p.rect.x << ", " << p.rect.y;
+            });
+          },
+          d);
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_GE(controls, 2);
+    }
 }

@@ -110,10 +110,137 @@ void ThumbSized::Awake() {
 void ThumbSized::Update() { Fit(); }
 
 void ThumbSized::Fit() {
-  if (smallest_ <= 0) return;
   ScreenFrame f = World::current().screen();
-  float k = std::max(1.f, f.minTapPixels() / (smallest_ * f.ppu));
-  gameObject()->setLocalScale(base_ * k);
+  if (smallest_ > 0) {
+    float k = std::max(1.f, f.minTapPixels() / (smallest_ * f.ppu));
+    gameObject()->setLocalScale(base_ * k);
+  }
+  KeepInView(f);
+}
+
+void ThumbSized::KeepInView(const ScreenFrame& f) {
+  GameObject* o = gameObject();
+  // Put somewhere else since the last move (its tower's spot, say): that
+  // is where it belongs now.
+  if (!moved_ || !SamePosition(o->position(), placed_)) wanted_ = o->position();
+  o->setPosition(wanted_);
+  PixelRect drawn = ControlBounds(o, f);
+  Vec2 d = drawn.w > 0 ? ShiftIntoView(drawn, f, HudPlates(World::current(), f), f.minTapPixels() * 0.15f) : Vec2{};
+  placed_ = wanted_ + Vec3(d.x / f.ppu, -d.y / f.ppu, 0);
+  o->setPosition(placed_);
+  moved_ = true;
+}
+
+namespace {
+
+void Grow(PixelRect& r, Vec2 centre, float w, float h) {
+  if (w <= 0 || h <= 0) return;
+  float x0 = centre.x - w / 2, y0 = centre.y - h / 2;
+  if (r.w <= 0) {
+    r = {x0, y0, w, h};
+    return;
+  }
+  float x1 = std::max(r.x + r.w, x0 + w), y1 = std::max(r.y + r.h, y0 + h);
+  r.x = std::min(r.x, x0);
+  r.y = std::min(r.y, y0);
+  r.w = x1 - r.x;
+  r.h = y1 - r.y;
+}
+
+// A control's own art and collider, and the price tags and labels below it;
+// not what it shows on the map (a range preview on the spot).
+void AddWidgets(const GameObject* o, const ScreenFrame& f, PixelRect& r) {
+  if (!o->activeSelf()) return;
+  for (auto* w : o->GetComponents<Widget>()) {
+    Canvas* cv = w->canvas();
+    if (!w->enabled() || !cv || cv->screenSpace) continue;
+    PlacedWidget p = PlaceWidget(*w, *cv, CanvasScale(*cv, f), f);
+    Grow(r, p.centre, p.w, p.h);
+  }
+  for (auto* ch : o->children()) AddWidgets(ch, f, r);
+}
+
+void AddControls(const GameObject* o, const ScreenFrame& f, PixelRect& r) {
+  if (!o->activeSelf()) return;
+  if (!TakesTaps(o)) {
+    for (auto* ch : o->children()) AddControls(ch, f, r);
+    return;
+  }
+  Vec3 s = o->lossyScale();
+  Vec2 at = f.WorldToPixel(o->position().xy());
+  for (auto* sp : o->GetComponents<SpriteRenderer>())
+    if (sp->enabled() && sp->shown) Grow(r, at, std::fabs(sp->size.x * s.x) * f.ppu, std::fabs(sp->size.y * s.y) * f.ppu);
+  float least = std::min(std::fabs(s.x), std::fabs(s.y));
+  for (auto* c : o->GetComponents<CircleCollider2D>()) Grow(r, at, 2 * c->radius * least * f.ppu, 2 * c->radius * least * f.ppu);
+  AddWidgets(o, f, r);
+}
+
+float Overlap(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
+}  // namespace
+
+PixelRect ControlBounds(const GameObject* o, const ScreenFrame& f) {
+  PixelRect r;
+  AddControls(o, f, r);
+  return r;
+}
+
+std::vector<Plate> HudPlates(World& world, const ScreenFrame& f) {
+  std::vector<Plate> plates;
+  std::vector<std::pair<const Canvas*, float>> scales;
+  world.ForEachActive([&](GameObject* o) {
+    for (auto* w : o->GetComponents<Widget>()) {
+      Canvas* cv = w->canvas();
+      if (!w->isActiveAndEnabled() || !cv || !cv->screenSpace || !cv->isActiveAndEnabled() || w->color.a < 0.05f)
+        continue;
+      if (auto* img = dynamic_cast<Image*>(w); img && !img->shown) continue;
+      GameObject* root = LayoutRoot(o, cv->gameObject());
+      if (!root) continue;
+      Pin pin = PinOf(root, cv->gameObject());
+      if (pin.world || pin.fill || (pin.x == 0 && pin.y == 0)) continue;
+      auto known = std::find_if(scales.begin(), scales.end(), [&](auto& s) { return s.first == cv; });
+      if (known == scales.end()) known = scales.insert(scales.end(), {cv, CanvasScale(*cv, f)});
+      PlacedWidget p = PlaceWidget(*w, *cv, known->second, f);
+      plates.push_back({{p.centre.x - p.w / 2, p.centre.y - p.h / 2, p.w, p.h}, pin.x, pin.y});
+    }
+  });
+  return plates;
+}
+
+Vec2 ShiftIntoView(PixelRect r, const ScreenFrame& f, const std::vector<Plate>& plates, float margin) {
+  Vec2 d;
+  auto keepInside = [&] {
+    PixelRect s = f.safeArea();
+    float x0 = s.x + margin, x1 = s.x + s.w - margin, y0 = s.y + margin, y1 = s.y + s.h - margin;
+    float at = r.x + d.x, top = r.y + d.y;
+    // Larger than the room: centred in it.
+    d.x += r.w > x1 - x0 ? (x0 + x1 - r.w) / 2 - at : at < x0 ? x0 - at : at + r.w > x1 ? x1 - at - r.w : 0;
+    d.y += r.h > y1 - y0 ? (y0 + y1 - r.h) / 2 - top : top < y0 ? y0 - top : top + r.h > y1 ? y1 - top - r.h : 0;
+  };
+  keepInside();
+  // A move off one plate may land on another; a few rounds settle it.
+  for (int round = 0; round < 3; ++round) {
+    bool clear = true;
+    for (const Plate& p : plates) {
+      float x0 = r.x + d.x, y0 = r.y + d.y;
+      if (Overlap(x0, x0 + r.w, p.rect.x, p.rect.x + p.rect.w) <= 0 ||
+          Overlap(y0, y0 + r.h, p.rect.y, p.rect.y + p.rect.h) <= 0)
+        continue;
+      clear = false;
+      // Pixels grow downward: a plate hanging from the top pushes down.
+      if (p.y > 0)
+        d.y += p.rect.y + p.rect.h + margin - y0;
+      else if (p.y < 0)
+        d.y -= y0 + r.h - (p.rect.y - margin);
+      else if (p.x < 0)
+        d.x += p.rect.x + p.rect.w + margin - x0;
+      else
+        d.x -= x0 + r.w - (p.rect.x - margin);
+    }
+    keepInside();
+    if (clear) break;
+  }
+  return d;
 }
 
 float ScreenFrame::minTapPixels() const { return std::max(kMinTapPixels, kMinTapMm / kMmPerInch * dpi()); }

@@ -12,6 +12,7 @@
 // target at the display's density.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -21,6 +22,7 @@ namespace eng {
 
 class Canvas;
 class Widget;
+class World;
 
 struct PixelRect {
   float x = 0, y = 0, w = 0, h = 0;  // y grows downward
@@ -85,7 +87,9 @@ class Anchor : public Component {
 
 // On a world-space menu: enlarges the whole menu (art, colliders and price
 // tags) so its smallest tap target reaches the minimum tap size on this
-// screen. Measured once when created; kept up as the window changes.
+// screen, and moves it, as a whole, inside the view and off the HUD's
+// plates. Measured once when created; kept up as the window or the camera
+// changes.
 class ThumbSized : public Behaviour {
   ENG_COMPONENT(ThumbSized)
   static void Reflect(Reflector<ThumbSized>&) {}
@@ -94,8 +98,12 @@ class ThumbSized : public Behaviour {
 
  private:
   void Fit();
+  void KeepInView(const ScreenFrame& f);
   Vec3 base_{1, 1, 1};
   float smallest_ = 0;  // world units at the base scale; 0: nothing to tap
+  Vec3 wanted_;         // where the menu was put, before it was moved into view
+  Vec3 placed_;         // where it was moved to
+  bool moved_ = false;
 };
 
 // A widget as drawn: centre and size in box pixels, turn in degrees
@@ -115,5 +123,23 @@ float CanvasScale(const Canvas& cv, const ScreenFrame& f);
 
 // `scale` is CanvasScale of the widget's canvas, computed once per canvas.
 PlacedWidget PlaceWidget(const Widget& w, const Canvas& cv, float scale, const ScreenFrame& f);
+
+// Where the tappable objects among `o` and its active children are drawn
+// (their art, colliders and price tags), in box pixels; w = 0 when none.
+PixelRect ControlBounds(const GameObject* o, const ScreenFrame& f);
+
+// The HUD's plates: what screen canvases draw pinned to an edge or corner
+// (not centred panels, dimmers or world-following widgets), in box pixels,
+// each with the edge it hangs from.
+struct Plate {
+  PixelRect rect;
+  int x = 0, y = 0;  // -1, 0, 1: left/bottom, middle, right/top
+};
+std::vector<Plate> HudPlates(World& world, const ScreenFrame& f);
+
+// How far (in box pixels) to move `r` so it lies inside the safe area, a
+// `margin` from its edges, and off each plate (pushed away from the edge
+// the plate hangs from).
+Vec2 ShiftIntoView(PixelRect r, const ScreenFrame& f, const std::vector<Plate>& plates, float margin);
 
 }  // namespace eng

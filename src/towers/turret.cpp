@@ -54,7 +54,10 @@ void Turret::Start() {
   allowclick = false;
   _turrets.clear();
   for (auto* t : eng::TheWorld().FindObjectsOfType<Turret>()) _turrets.emplace_back(t);
-  nodeposition = self->parent() ? self->parent()->position() : self->position();
+  // The spot, not the menu: the menu may be moved to stay in view.
+  eng::GameObject* menu = self->parent();
+  eng::GameObject* spot = menu ? menu->parent() : nullptr;
+  nodeposition = spot ? spot->position() : menu ? menu->position() : self->position();
   coll = self->GetComponent<eng::Collider2D>();
   if (auto* labels = eng::TheWorld().Find("Canvas_Tower")) {
     UI_Interface = labels->GetComponent<eng::Canvas>();
@@ -65,6 +68,8 @@ void Turret::Start() {
 }
 
 void Turret::Update() {
+  // The menu may have moved into view; the range stays on the spot.
+  if (Zone) Zone->setPosition(SpotPosition());
   // The press that opened the menu must not count as a press elsewhere.
   if (!allowclick && !wascall) {
     wascall = true;
@@ -107,6 +112,12 @@ void Turret::OnMouseDown() {
   BuildTower();
 }
 
+eng::Vec3 Turret::SpotPosition() const {
+  eng::GameObject* menu = gameObject()->parent();
+  eng::GameObject* spot = menu ? menu->parent() : nullptr;
+  return spot ? spot->position() : nodeposition;
+}
+
 void Turret::setonclicktrue() {
   allowclick = true;
   wascall = false;
@@ -147,10 +158,7 @@ void Turret::ShowZone() {
     Zone = nullptr;
     return;
   }
-  eng::GameObject* menu = gameObject()->parent();
-  eng::GameObject* spot = menu ? menu->parent() : nullptr;
-  eng::Vec3 at = spot ? spot->position() : nodeposition;
-  eng::GameObject* preview = eng::TheWorld().Instantiate((*kind->zone)(0), at);
+  eng::GameObject* preview = eng::TheWorld().Instantiate((*kind->zone)(0), SpotPosition());
   if (!preview) return;
   // Under the button, so it goes when the menu goes.
   preview->SetParent(gameObject());

@@ -36,6 +36,7 @@ class Turret : public eng::Behaviour {
 
   void HideUI();
   void ShowZone();
+  eng::Vec3 SpotPosition() const;
   void Show_UI_Text();
   void BuildTower();
 
