@@ -8,6 +8,7 @@
 #include "battle/enemy_controller.h"
 #include "battle/manager.h"
 #include "game/scenario.h"
+#include "platform/backend.h"
 #include "test_world.h"
 #include "units/barracks.h"
 #include "units/soldier.h"
@@ -269,12 +270,16 @@ TEST_F(Barracks, TheRallyPointStartsOnTheNearestPathPointOrTheOrigin) {
 
 TEST(BarracksScenario, Level1BarracksSoldiersHoldTheRoad) {
   int soldiers = 0, fighting = 0;
+  bool builtHeard = false;
   auto r = game::RunScenarioFile(TD_TEST_SCENARIOS "/level1_barracks.txt", "", [&](eng::World& w, eng::Assets&) {
     soldiers = static_cast<int>(w.FindObjectsOfType<KnightController>().size());
     for (auto* e : w.FindObjectsOfType<EnemyController>())
       if (e->StartAttack && e->_KnightToFight) ++fighting;
+    if (auto* rec = dynamic_cast<eng::RecordingAudioSink*>(&w.audio()))
+      for (auto& e : rec->events) builtHeard |= e.clip.rfind("tower_barrack_built_", 0) == 0;
   });
   ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(builtHeard) << "a barracks is built with its own sound, as every tower is";
   EXPECT_NE(r.json.find("\"towers\":{\"Barrack\":1}"), std::string::npos) << r.json;
   EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << r.json;
   EXPECT_GE(soldiers, 2) << r.json;

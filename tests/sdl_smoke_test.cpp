@@ -83,6 +83,7 @@ class SdlSmoke : public ::testing::Test {
         << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 64 64'>"
            "<rect width='64' height='64' fill='#ffffff'/></svg>";
     assets_ = std::make_unique<eng::Assets>(dir_.string());
+    setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);  // rasters kept here, not in the user's folder
     std::string error;
     backend_ = eng::MakeSdlBackend(*assets_, {kWinW, kWinH, 0, true, "smoke"}, &error);
     ASSERT_TRUE(backend_) << error;
@@ -165,6 +166,34 @@ TEST_F(SdlSmoke, DrawsSpritesAndTextInsideTheView) {
   int letters = shot->CountNear(kWhite, kWinW / 2 - 150, 240 - 4 * kPpu - 24, kWinW / 2 + 150, 240 - 3 * kPpu + 24);
   EXPECT_GT(letters, 250);
   EXPECT_EQ(shot->CountNear(kWhite, 0, 0, kWinW, kWinH), letters);
+}
+
+// A frame that would look like the last is not drawn again; a screenshot
+// still shows it, and the next change is drawn. A picture that is more
+// than a flat rectangle is rasterised (a circle: its corners stay clear).
+TEST_F(SdlSmoke, AnUnchangedFrameIsNotDrawnAgainButStillSaved) {
+  std::ofstream(dir_ / "sprites" / "disc.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' "
+                                                  "viewBox='0 0 64 64'><circle cx='32' cy='32' r='32' fill='#ffffff'/></svg>";
+  auto* disc = Sprite({-3, 0}, {0, 0, 1, 1});
+  disc->sprite = {"disc"};
+  disc->size = {2, 2};
+  auto* s = Sprite({0, 0}, {1, 0, 0, 1});
+  auto check = [&](Vec2 red) {
+    std::string file = (dir_ / "again.png").string();
+    ASSERT_TRUE(backend_->Screenshot(file));
+    Shot shot(file);
+    ASSERT_TRUE(shot.ok());
+    EXPECT_TRUE(Is(shot.AtWorld(red), kRed));
+    EXPECT_TRUE(Is(shot.AtWorld({-3, 0}), kBlue));
+    EXPECT_TRUE(Is(shot.AtWorld({-3.9f, 0.9f}), kBackground));  // outside the disc, inside its square
+  };
+  backend_->Render(*world_);
+  backend_->Render(*world_);  // nothing changed: not drawn
+  check({0, 0});
+  s->gameObject()->setPosition({2, 1, 0});
+  backend_->Render(*world_);
+  check({2, 1});
+  EXPECT_TRUE(Is(Render()->AtWorld({0, 0}), kBackground));
 }
 
 TEST_F(SdlSmoke, ImageFillsCoverTheRightPart) {

@@ -20,7 +20,8 @@ class Backend {
   // the player closed the window.
   virtual bool BeginFrame(float& realDt, PointerState& pointer) = 0;
   virtual void Render(World& world) = 0;
-  // Writes the last rendered frame as PNG. False if not possible.
+  // Writes the last rendered frame as PNG; the world it showed must still
+  // exist (the picture may be drawn again from it). False if not possible.
   virtual bool Screenshot(const std::string& file) = 0;
   virtual AudioSink& audio() = 0;
   // The drawable area, its safe area and density, as of the last BeginFrame.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +21,9 @@
 #include "platform/assets.h"
 #include "platform/audio_mixer.h"
 #include "platform/backend.h"
+#include "platform/draw_signature.h"
 #include "platform/drawing.h"
+#include "platform/sprite_store.h"
 #include "platform/world.h"
 
 namespace eng {
@@ -35,14 +38,6 @@ Uint8 Byte(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f 
 void LogOnce(const std::string& msg) {
   static std::set<std::string> seen;
   if (seen.insert(msg).second) Log("%s", msg.c_str());
-}
-
-// Rounded up to the next power of 1.25, so nearby sizes share one raster
-// and a small resize does not rasterise again.
-int SizeBucket(float px) {
-  px = std::clamp(px, 1.f, static_cast<float>(kMaxRaster));
-  float steps = std::ceil(std::log(px) / std::log(1.25f) - 1e-3f);
-  return std::min(kMaxRaster, static_cast<int>(std::ceil(std::pow(1.25f, steps))));
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
@@ -72,48 +67,46 @@ class SilentAudio : public AudioSink {
 
 class SpriteCache {
  public:
-  SpriteCache(SDL_Renderer* r, Assets& a) : r_(r), assets_(a) {}
+  SpriteCache(SDL_Renderer* r, Assets& a) : r_(r), assets_(a), folder_(SpriteCacheFolder()) {}
   ~SpriteCache() { Clear(); }
 
   // A texture good for drawing `name` at w x h pixels; null if the sprite
-  // cannot be drawn (said once).
+  // cannot be drawn (said once) or is a flat colour (see Flat).
   SDL_Texture* Get(const std::string& name, float w, float h, long frame) {
     Source& s = SourceFor(name);
-    if (!s.ok) return nullptr;
-    int width = s.svg ? RasterWidth(s, w, h) : 0;
-    std::string key = s.svg ? name + "#" + std::to_string(width) : name;
-    if (auto it = rasters_.find(key); it != rasters_.end()) {
-      it->second.used = frame;
-      return it->second.tex;
+    if (!s.ok || s.facts.flat) return nullptr;
+    if (!s.svg) return Keep(name, 0, s, IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1), frame);
+    int need = RasterWidth(s, w, h);
+    // A raster a little wider serves too, so a sprite that an animation
+    // swells and shrinks is not rasterised again at every size.
+    int best = 0;
+    for (int have : s.widths)
+      if (have >= need && have <= need * kReuse && (!best || have < best)) best = have;
+    if (best) {
+      Raster& r = rasters_[Key(name, best)];
+      r.used = frame;
+      return r.tex;
     }
-    SDL_Surface* surf = s.svg ? Rasterise(s, width) : IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1);
-    if (surf && s.svg && s.aspect == 0) {
-      // First raster of this file: now its shape is known, check the width
-      // covers the height too.
-      s.aspect = float(surf->w) / float(std::max(1, surf->h));
+    SDL_Surface* surf = Load(s, need);
+    if (surf && s.facts.aspect == 0) {
+      // A file whose shape its header does not give: known now, check the
+      // width covers the height too.
+      s.facts.aspect = float(surf->w) / float(std::max(1, surf->h));
       int better = RasterWidth(s, w, h);
-      if (better != width) {
+      if (better != need) {
         SDL_FreeSurface(surf);
-        width = better;
-        key = name + "#" + std::to_string(width);
-        surf = Rasterise(s, width);
+        need = better;
+        surf = Load(s, need);
       }
     }
-    if (!surf || surf->w <= 0 || surf->h <= 0) {
-      LogOnce("sprite '" + name + "' cannot be drawn: " + IMG_GetError());
-      if (surf) SDL_FreeSurface(surf);
-      s.ok = false;
-      return nullptr;
-    }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surf);
-    SDL_FreeSurface(surf);
-    if (!tex) {
-      LogOnce("sprite '" + name + "': no texture: " + SDL_GetError());
-      return nullptr;
-    }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    rasters_[key] = {tex, frame};
-    return tex;
+    return Keep(name, need, s, surf, frame);
+  }
+
+  // The colour of a sprite that is one plain rectangle (drawn as a filled
+  // quad, never rasterised), else null.
+  const Color* Flat(const std::string& name) {
+    Source& s = SourceFor(name);
+    return s.ok && s.facts.flat ? &s.facts.colour : nullptr;
   }
 
   // Drops rasters not drawn for a while (old window sizes, gone objects).
@@ -122,6 +115,7 @@ class SpriteCache {
     for (auto it = rasters_.begin(); it != rasters_.end();) {
       if (it->second.used < frame - 300) {
         SDL_DestroyTexture(it->second.tex);
+        if (Source* s = it->second.source) s->widths.erase(it->second.width);
         it = rasters_.erase(it);
       } else {
         ++it;
@@ -132,19 +126,52 @@ class SpriteCache {
   void Clear() {
     for (auto& [k, r] : rasters_) SDL_DestroyTexture(r.tex);
     rasters_.clear();
+    for (auto& [n, s] : sources_) s.widths.clear();
   }
 
  private:
+  static constexpr float kReuse = 1.25f;
   struct Source {
     bool ok = false;
     bool svg = false;
     std::string bytes;
-    float aspect = 0;  // width / height once rasterised
+    uint64_t key = 0;  // of the file's content
+    SvgFacts facts;
+    std::set<int> widths;  // rasters made
   };
   struct Raster {
     SDL_Texture* tex;
     long used;
+    Source* source;
+    int width;
   };
+
+  static std::string Key(const std::string& name, int width) { return name + "#" + std::to_string(width); }
+
+  SDL_Texture* Keep(const std::string& name, int width, Source& s, SDL_Surface* surf, long frame) {
+    if (!surf || surf->w <= 0 || surf->h <= 0) {
+      LogOnce("sprite '" + name + "' cannot be drawn: " + IMG_GetError());
+      if (surf) SDL_FreeSurface(surf);
+      s.ok = false;
+      return nullptr;
+    }
+    std::string key = s.svg ? Key(name, width) : name;
+    if (auto it = rasters_.find(key); it != rasters_.end()) {  // a PNG, made before
+      SDL_FreeSurface(surf);
+      it->second.used = frame;
+      return it->second.tex;
+    }
+    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surf);
+    SDL_FreeSurface(surf);
+    if (!tex) {
+      LogOnce("sprite '" + name + "': no texture: " + SDL_GetError());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    rasters_[key] = {tex, frame, s.svg ? &s : nullptr, width};
+    if (s.svg) s.widths.insert(width);
+    return tex;
+  }
 
   Source& SourceFor(const std::string& name) {
     auto [it, fresh] = sources_.try_emplace(name);
@@ -160,6 +187,10 @@ class SpriteCache {
       return s;
     }
     s.svg = std::filesystem::path(file).extension() != ".png";
+    if (s.svg) {
+      s.key = ContentKey(s.bytes);
+      s.facts = ReadSvgFacts(s.bytes);
+    }
     s.ok = true;
     return s;
   }
@@ -167,21 +198,46 @@ class SpriteCache {
   // SDL_image fits an SVG inside the asked size keeping its shape, so ask
   // by width, wide enough that the height is covered as well.
   static int RasterWidth(const Source& s, float w, float h) {
-    if (s.aspect <= 0) return SizeBucket(std::max(w, h));
-    int width = SizeBucket(std::max(w, h * s.aspect));
-    int capped = static_cast<int>(kMaxRaster * std::min(1.f, s.aspect));
-    return std::max(1, std::min(width, capped));
+    float aspect = s.facts.aspect;
+    float want = aspect > 0 ? std::max(w, h * aspect) : std::max(w, h);
+    int width = static_cast<int>(std::ceil(std::clamp(want, 1.f, float(kMaxRaster)) - 1e-3f));
+    if (aspect > 0) width = std::min(width, static_cast<int>(kMaxRaster * std::min(1.f, aspect)));
+    return std::max(1, width);
   }
 
-  SDL_Surface* Rasterise(const Source& s, int width) {
+  // From the cache folder when an earlier run made it, else rasterised
+  // (and kept there for the next run).
+  SDL_Surface* Load(const Source& s, int width) {
+    eng::Raster kept;
+    if (LoadRaster(folder_, s.key, width, kept)) {
+      SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (surf) {
+        for (int y = 0; y < kept.h; ++y)
+          std::memcpy(static_cast<char*>(surf->pixels) + size_t(y) * surf->pitch, &kept.pixels[size_t(y) * kept.w],
+                      size_t(kept.w) * 4);
+        return surf;
+      }
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
     SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, width, 0);
     SDL_RWclose(rw);
+    if (!surf || folder_.empty()) return surf;
+    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0)) {
+      kept.w = argb->w;
+      kept.h = argb->h;
+      kept.pixels.resize(size_t(kept.w) * kept.h);
+      for (int y = 0; y < kept.h; ++y)
+        std::memcpy(&kept.pixels[size_t(y) * kept.w], static_cast<char*>(argb->pixels) + size_t(y) * argb->pitch,
+                    size_t(kept.w) * 4);
+      if (kept.w == width) SaveRaster(folder_, s.key, width, kept);
+      SDL_FreeSurface(argb);
+    }
     return surf;
   }
 
   SDL_Renderer* r_;
   Assets& assets_;
+  std::string folder_;
   std::unordered_map<std::string, Source> sources_;
   std::unordered_map<std::string, Raster> rasters_;
 };
@@ -326,6 +382,9 @@ class SdlBackend final : public Backend {
   void PointerMove(float x, float y);
   void DropTextures();
 
+  void DrawFrame(World& world);
+  void DrawFlat(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle, const Color& c, const Color& tint,
+                float alpha);
   void DrawSprites(World& world);
   void DrawSprite(const SpriteRenderer& s);
   void DrawCanvases(World& world);
@@ -346,11 +405,14 @@ class SdlBackend final : public Backend {
   bool videoUp_ = false, ttfUp_ = false, imgUp_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;  // the picture is drawn here, so screenshots can read it back
-  int frameW_ = 0, frameH_ = 0;
   bool vsync_ = false;
-  bool targets_ = false;
   bool rendered_ = false;
+  // The world drawn last and what it looked like: a frame that would look
+  // the same is not drawn again, and a screenshot draws the last one anew.
+  World* lastWorld_ = nullptr;
+  uint64_t lastLook_ = 0;
+  bool redraw_ = true;   // the window needs a fresh picture whatever the world
+  bool skipped_ = false;  // the last frame was not presented, so vsync did not pace it
   long frameNo_ = 0;
   std::unique_ptr<SpriteCache> sprites_;
   std::unique_ptr<TextCache> text_;
@@ -373,7 +435,6 @@ SdlBackend::~SdlBackend() {
   audio_.reset();  // before the audio subsystem goes
   text_.reset();  // fonts close before TTF_Quit
   sprites_.reset();
-  if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (ttfUp_) TTF_Quit();
@@ -405,7 +466,6 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
-  targets_ = info.flags & SDL_RENDERER_TARGETTEXTURE;
   imgUp_ = true;
   IMG_Init(IMG_INIT_PNG);
   if (TTF_Init() == 0)
@@ -485,15 +545,13 @@ void SdlBackend::PointerMove(float x, float y) { pointer_.view = PixelToView(x, 
 void SdlBackend::DropTextures() {
   sprites_->Clear();
   text_->Clear();
-  if (frame_) SDL_DestroyTexture(frame_);
-  frame_ = nullptr;
-  frameW_ = frameH_ = 0;
+  redraw_ = true;
 }
 
 bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
   Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 now = SDL_GetPerformanceCounter();
-  if (!vsync_ && !kBrowserPacesFrames && lastCounter_) {
+  if ((!vsync_ || skipped_) && !kBrowserPacesFrames && lastCounter_) {
     // Without vsync, keep to about 60 frames a second instead of spinning.
     double spent = double(now - lastCounter_) / double(freq);
     if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000));
@@ -517,6 +575,9 @@ bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app_.focusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app_.focusGained = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED)
+          redraw_ = true;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         app_.focusLost = true;
@@ -583,18 +644,23 @@ bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
 void SdlBackend::Render(World& world) {
   UpdateDisplay();
   world.SetDisplay(display_);
+  lastWorld_ = &world;
+  uint64_t look = DrawSignature(world, display_);
+  skipped_ = !redraw_ && rendered_ && look == lastLook_;
+  if (skipped_) return;
+  DrawFrame(world);
+  SDL_RenderPresent(renderer_);
+  rendered_ = true;
+  redraw_ = false;
+  lastLook_ = look;
+  sprites_->Sweep(++frameNo_);
+}
+
+// Straight into the window: one pass, no picture kept aside.
+void SdlBackend::DrawFrame(World& world) {
   frameOut_ = world.screen();
   Camera* cam = world.mainCamera();
   Color bg = cam ? cam->background : Color{0.1f, 0.1f, 0.12f, 1};
-
-  if (targets_ && (frameW_ != outW_ || frameH_ != outH_)) {
-    if (frame_) SDL_DestroyTexture(frame_);
-    frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, outW_, outH_);
-    frameW_ = outW_;
-    frameH_ = outH_;
-    if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
-  }
-  SDL_SetRenderTarget(renderer_, frame_);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, Byte(bg.r * 0.5f), Byte(bg.g * 0.5f), Byte(bg.b * 0.5f), 255);
   SDL_RenderClear(renderer_);
@@ -612,13 +678,23 @@ void SdlBackend::Render(World& world) {
   }
 
   SDL_RenderSetViewport(renderer_, nullptr);
-  if (frame_) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-  }
-  SDL_RenderPresent(renderer_);
-  rendered_ = true;
-  sprites_->Sweep(++frameNo_);
+}
+
+// A flat sprite: a filled quad in its colour times the tint, turned
+// clockwise by `angle` degrees about `pivot` (from the quad's top-left).
+void SdlBackend::DrawFlat(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle, const Color& c,
+                          const Color& tint, float alpha) {
+  SDL_Color col{Byte(c.r * tint.r), Byte(c.g * tint.g), Byte(c.b * tint.b), Byte(c.a * tint.a * alpha)};
+  float rad = static_cast<float>(angle) * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+  float ox = dst.x + pivot.x, oy = dst.y + pivot.y;
+  auto corner = [&](float x, float y) {
+    float dx = x - pivot.x, dy = y - pivot.y;
+    return SDL_Vertex{{ox + dx * cs - dy * sn, oy + dx * sn + dy * cs}, col, {0, 0}};
+  };
+  SDL_Vertex v[4] = {corner(0, 0), corner(dst.w, 0), corner(dst.w, dst.h), corner(0, dst.h)};
+  int idx[6] = {0, 1, 2, 0, 2, 3};
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
 }
 
 void SdlBackend::DrawSprites(World& world) {
@@ -640,15 +716,18 @@ void SdlBackend::DrawSprite(const SpriteRenderer& s) {
   Vec2 at = frameOut_.WorldToPixel(o->position().xy());
   float reach = w + h;  // covers any turn about any pivot inside the picture
   if (at.x + reach < 0 || at.x - reach > box_.w || at.y + reach < 0 || at.y - reach > box_.h) return;
-  SDL_Texture* tex = sprites_->Get(s.sprite.name, w, h, frameNo_);
-  if (!tex) return;
-
   bool flipX = scale.x < 0, flipY = scale.y < 0;
   // The pivot, measured from the top-left of the picture as drawn.
   float px = (flipX ? 1 - s.pivot.x : s.pivot.x) * w;
   float py = (flipY ? s.pivot.y : 1 - s.pivot.y) * h;
   SDL_FRect dst{at.x - px, at.y - py, w, h};
   SDL_FPoint centre{px, py};
+  if (const Color* flat = sprites_->Flat(s.sprite.name)) {
+    DrawFlat(dst, centre, -o->rotation(), *flat, s.color, s.animAlpha);
+    return;
+  }
+  SDL_Texture* tex = sprites_->Get(s.sprite.name, w, h, frameNo_);
+  if (!tex) return;
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   Tint(tex, s.color, s.animAlpha);
   SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -o->rotation(), &centre, static_cast<SDL_RendererFlip>(flip));
@@ -694,14 +773,17 @@ void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {
   float fill = std::clamp(img.fillAmount, 0.f, 1.f);
   bool partial = img.fillMethod != "none" && fill < 1;
   if (partial && fill <= 0) return;
-  SDL_Texture* tex = sprites_->Get(img.sprite.name, at.w, at.h, frameNo_);
-  if (!tex) return;
+  const Color* flat = sprites_->Flat(img.sprite.name);
+  SDL_Texture* tex = flat ? nullptr : sprites_->Get(img.sprite.name, at.w, at.h, frameNo_);
+  if (!tex && !flat) return;
   if (partial && img.fillMethod == "radial") {
-    DrawPie(tex, at, fill, img.color, img.animAlpha);
+    Color c = img.color;
+    if (flat) c = {c.r * flat->r, c.g * flat->g, c.b * flat->b, c.a * flat->a};
+    DrawPie(tex, at, fill, c, img.animAlpha);
     return;
   }
-  int tw = 0, th = 0;
-  SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+  int tw = 1, th = 1;
+  if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
   SDL_Rect src{0, 0, tw, th};
   SDL_FRect dst{at.centre.x - at.w / 2, at.centre.y - at.h / 2, at.w, at.h};
   if (partial && img.fillMethod == "horizontal") {
@@ -713,8 +795,12 @@ void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {
     dst.y += at.h * (1 - fill);
     dst.h = at.h * fill;
   }
-  if (src.w <= 0 || src.h <= 0) return;
   SDL_FPoint pivot{at.centre.x - dst.x, at.centre.y - dst.y};  // turn about the whole widget's centre
+  if (flat) {
+    if (dst.w > 0 && dst.h > 0) DrawFlat(dst, pivot, at.angle, *flat, img.color, img.animAlpha);
+    return;
+  }
+  if (src.w <= 0 || src.h <= 0) return;
   Tint(tex, img.color, img.animAlpha);
   SDL_RenderCopyExF(renderer_, tex, &src, &dst, at.angle, &pivot, SDL_FLIP_NONE);
 }
@@ -743,8 +829,12 @@ void SdlBackend::DrawPie(SDL_Texture* tex, const Placed& at, float fill, const C
   std::vector<int> idx;
   for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
   // The vertex colours carry the tint; a leftover texture tint would apply twice.
-  SDL_SetTextureColorMod(tex, 255, 255, 255);
-  SDL_SetTextureAlphaMod(tex, 255);
+  if (tex) {
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
   SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
                      static_cast<int>(idx.size()));
 }
@@ -798,15 +888,13 @@ void SdlBackend::DrawTurnPhone() {
 }
 
 bool SdlBackend::Screenshot(const std::string& file) {
-  if (!rendered_) return false;
-  int w = frame_ ? frameW_ : outW_, h = frame_ ? frameH_ : outH_;
-  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!rendered_ || !lastWorld_) return false;
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, outW_, outH_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!surf) return false;
-  // After a present the window's buffer is undefined; the frame texture
-  // still holds the picture.
-  if (frame_) SDL_SetRenderTarget(renderer_, frame_);
+  // After a present the window's buffer is undefined: the last world is
+  // drawn once more, read back and not shown. Only a screenshot pays that.
+  DrawFrame(*lastWorld_);
   bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surf->pixels, surf->pitch) == 0;
-  if (frame_) SDL_SetRenderTarget(renderer_, nullptr);
   ok = ok && IMG_SavePNG(surf, file.c_str()) == 0;
   if (!ok) Log("screenshot %s failed: %s", file.c_str(), SDL_GetError());
   SDL_FreeSurface(surf);

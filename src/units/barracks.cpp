@@ -81,6 +81,8 @@ void Barrack::Start() {
   Flag = gameObject()->FindChild("Flag");
   InvokeRepeating("UpdateLate", 0, kLateInterval);
   barrack_Anim = gameObject()->GetComponent<eng::Animator>();
+  // Every other tower is heard going up; the barracks has clips of its own.
+  audio::SoundTower::Play(&audio::SoundTower::BarrackTower);
   if (spawnfirsttime)
     StartCoroutine(SpawnFirstTime(1, 1, 1));
   else
