@@ -11,6 +11,7 @@
 #include "battle/spawn_level.h"
 #include "game/scenario.h"
 #include "units/hero.h"
+#include "spells/power_button.h"
 #include "units/hero_button.h"
 
 namespace {
@@ -142,3 +143,21 @@ TEST(HeroScenario, ThePortraitCountsDownWhileTheHeroIsAwayAndHidesWithoutAHero) 
 }
 
 }  // namespace
+
+// The player taps the portrait, then thinks better of it and takes out the
+// meteor rain: the rain's place is not also the hero's.
+TEST(HeroScenario, TakingOutAPowerWithdrawsTheHerosWaitingMarker) {
+  eng::Vec3 post{99, 99, 0};
+  int markers = -1;
+  bool rainCooling = false;
+  auto atEnd = [&](eng::World& w, eng::Assets&) {
+    if (auto* h = w.FindObjectOfType<units::Hero>()) post = h->positionFlag;
+    markers = static_cast<int>(w.FindObjectsOfType<units::CLick_to_move>().size());
+    rainCooling = spells::Spell_manager::countTime;
+  };
+  auto r = game::RunScenarioFile(TD_TEST_SCENARIOS "/hero_order_withdrawn_by_power.txt", "", atEnd);
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(rainCooling) << "the rain was cast";
+  EXPECT_TRUE(eng::SamePosition(post, {-1.6f, -0.95f, 0})) << "the hero holds its post: " << post.x << "," << post.y;
+  EXPECT_EQ(markers, 0) << "no marker left waiting for a place";
+}

@@ -312,7 +312,7 @@ TEST(BattleHud, InfoPagesLeaveEveryHudButtonInSightAtEveryShape) {
   EXPECT_EQ(r.str(), "");
 }
 
-// ---- the main menu and the map, with each of their panels open
+// ---- the main menu, the map and a battle, with each of their panels open
 
 bool IsBlocker(const eng::GameObject* o) {
   auto* a = o->GetComponent<eng::Anchor>();
@@ -333,32 +333,38 @@ void ShownWidgets(eng::GameObject* o, const ScreenFrame& f, std::vector<std::pai
   for (auto* ch : o->children()) ShownWidgets(ch, f, buttons, widgets);
 }
 
-// A panel: a direct child of a screen canvas that carries a full-view
-// blocker, so nothing beneath it can be tapped while it is open.
+// A panel: a direct child of a screen canvas that is modal or carries a
+// full-view blocker, so nothing beneath it can be tapped while it is open.
 std::vector<eng::GameObject*> PanelsOf(eng::World& world) {
   std::vector<eng::GameObject*> panels;
   for (auto* cv : world.FindObjectsOfType<eng::Canvas>())
     if (cv->screenSpace)
-      for (auto* ch : cv->gameObject()->children())
-        for (auto* grand : ch->children())
-          if (IsBlocker(grand)) panels.push_back(ch);
+      for (auto* ch : cv->gameObject()->children()) {
+        bool blocks = ch->GetComponent<eng::Modal>() != nullptr;
+        for (auto* grand : ch->children()) blocks = blocks || IsBlocker(grand);
+        if (blocks) panels.push_back(ch);
+      }
   return panels;
 }
 
 // Whatever is open, every button the player can tap is on the screen and
 // clear of every other, and an open panel is whole on the screen.
-TEST(MenuScreens, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
+TEST(Scenes, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
   Report r;
   eng::Assets assets(TD_ASSETS_DIR);
-  for (const char* name : {"Menu", "Map"}) {
+  for (const char* name : {"Menu", "Map", "Battle"}) {
     for (Display d : {Screen(1024, 768), Screen(2048, 1536, 264), Screen(800, 480), Screen(1280, 720),
                       Screen(2340, 1080, 400), Screen(2520, 1080)}) {
       eng::HeadlessBackend backend;
       backend.SetDisplay(d);
       game::SessionOptions o;
       o.memoryStore = true;
-      o.scene = assets.sceneIndex(name);
+      if (std::string(name) == "Battle")
+        o.level = 1;
+      else
+        o.scene = assets.sceneIndex(name);
       game::Session s(o, backend);
+      s.store().SetInt("Hero1", 1);
       std::string error;
       ASSERT_TRUE(s.Start(&error)) << error;
       for (int i = 0; i < 3; ++i) s.Frame();
@@ -388,10 +394,10 @@ TEST(MenuScreens, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
         if (open)
           for (auto& [path, b] : widgets)
             if (!inside(b)) r.Fail(where, path + " leaves the screen");
-        // With no panel open, the groups on the screen (a title, a counter,
-        // a column of buttons) keep apart; backdrops the size of the screen
-        // do not count.
-        if (!open) {
+        // With no panel open, the menus' groups on the screen (a title, a
+        // counter, a column of buttons) keep apart; backdrops the size of the
+        // screen do not count. The battle lays its counters over their plate.
+        if (!open && std::string(name) != "Battle") {
           std::vector<std::pair<std::string, Box>> groups;
           for (auto* cv : s.world().FindObjectsOfType<eng::Canvas>())
             if (cv->screenSpace && cv->enabled())

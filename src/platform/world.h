@@ -158,6 +158,7 @@ class World {
   void ReleasePointer(const GameObject* holder) {
     if (pointerHolder_.get() == holder) pointerHolder_ = nullptr;
   }
+  bool pointerHeld() const { return static_cast<bool>(pointerHolder_); }
 
   // ---- timed calls and routines (used by Behaviour)
   void ScheduleCall(Behaviour* b, const MethodInfo* m, float delay, float interval, bool repeating);

@@ -328,6 +328,12 @@ void CLick_to_move::Start() {
 void CLick_to_move::Update() {
   if (!move) return;
   if (eng::Input::GetMouseButtonDown()) {
+    // A power's marker has the press: the player took the power instead,
+    // and its place is not the hero's.
+    if (eng::TheWorld().pointerHeld()) {
+      eng::Destroy(gameObject());
+      return;
+    }
     pressOnButton_ = eng::TheWorld().ButtonAt(eng::Input::viewPosition()) != nullptr;
     if (!pressOnButton_) {
       MoveTo(eng::Input::worldPosition());
