@@ -54,9 +54,11 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
       {"level9_no_towers", 9, "lost", 0, 0},
       {"level9_mixed_win", 9, "won", 3, 3},
       {"level9_few_perks", 9, "won", 1, 2},
+      {"level9_archers_only", 9, "won", 1, 2},
       {"level10_no_towers", 10, "lost", 0, 0},
       {"level10_mixed_win", 10, "won", 3, 3},
       {"level10_few_perks", 10, "lost", 0, 0},
+      {"level10_archers_only", 10, "lost", 0, 0},
   };
   for (const Case& c : cases) {
     auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");
