@@ -27,6 +27,8 @@ const char* kUsage =
     "  --window WxH       open the window at that size (default 1280x720)\n"
     "  --dpi N            take the screen's density as N dots per inch\n"
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
+    "                     (with --data-dir, on that folder's saved progress)\n"
+    "  --resume           go on with the unfinished battle of the saved progress\n"
     "  --version          the game's version and where its data is\n"
     "  --help             this text\n";
 
@@ -63,7 +65,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 
 int main(int argc, char** argv) {
   game::SessionOptions opts;
-  bool headless = false, version = false;
+  bool headless = false, version = false, resume = false;
   long frames = -1;
   std::string screenshot, scenario;
   eng::SdlOptions window;
@@ -83,6 +85,8 @@ int main(int argc, char** argv) {
       version = true;
     } else if (a == "--headless") {
       headless = true;
+    } else if (a == "--resume") {
+      resume = true;
     } else if (a == "--level") {
       if (!value(v) || !ParseInt(v, 1, INT_MAX, n)) return Usage("--level needs a level number from 1");
       opts.level = static_cast<int>(n);
@@ -139,7 +143,7 @@ int main(int argc, char** argv) {
     shape.width = window.width;
     shape.height = window.height;
     shape.dpi = window.dpi;
-    game::ScenarioResult r = game::RunScenarioFile(scenario, opts.assetsDir, draw, shape);
+    game::ScenarioResult r = game::RunScenarioFile(scenario, opts.assetsDir, draw, shape, {opts.dataDir, resume});
     if (!shotError.empty()) std::cerr << "towerdefence: " << shotError << "\n";
     if (!r.ok) {
       std::cerr << r.error << "\n";
@@ -169,8 +173,11 @@ int main(int argc, char** argv) {
   if (!screenshot.empty() && frames < 0) frames = 120;
 
   auto session = std::make_unique<game::Session>(opts, *backend);
-  std::string error;
-  if (!session->Start(&error)) {
+  std::string error, dropped;
+  std::optional<game::ParsedJournal> unfinished;
+  if (resume) unfinished = session->UnfinishedBattle(&dropped);
+  if (!dropped.empty()) std::cerr << "towerdefence: " << dropped << "\n";
+  if (!(unfinished ? session->Resume(*unfinished, &error) : session->Start(&error))) {
     std::cerr << "towerdefence: broken game data: " << error << "\n";
     if (headless) return 1;  // a window shows the error until it is closed
   }

@@ -16,6 +16,7 @@
 #include "game/session.h"
 #include "game/template_paths.h"
 #include "platform/assets_location.h"
+#include "platform/log.h"
 
 namespace game {
 
@@ -123,11 +124,12 @@ namespace {
 class Runner {
  public:
   // A runner that does not `play` only checks each line.
-  Runner(std::string assetsDir, bool play, const eng::Display& display)
-      : play_(play), probe_(eng::LocateAssets(assetsDir)) {
+  Runner(std::string assetsDir, bool play, const eng::Display& display, const ScenarioStore& store)
+      : play_(play), resume_(store.resume), probe_(eng::LocateAssets(assetsDir)) {
     backend_.SetDisplay(display);
     opts_.assetsDir = std::move(assetsDir);
-    opts_.memoryStore = true;
+    opts_.memoryStore = store.dataDir.empty();
+    opts_.dataDir = store.dataDir;
   }
 
   void Setup(const std::vector<std::string>& w) {
@@ -177,8 +179,11 @@ class Runner {
       session_->UseStore(std::move(mem));
     }
     for (auto& [k, v] : keys_) session_->store().SetInt(k, v);
-    std::string error;
-    if (session_->Start(&error)) return;
+    std::string error, dropped;
+    std::optional<ParsedJournal> unfinished;
+    if (resume_) unfinished = session_->UnfinishedBattle(&dropped);
+    if (!dropped.empty()) eng::Log("%s", dropped.c_str());
+    if (unfinished ? session_->Resume(*unfinished, &error) : session_->Start(&error)) return;
     throw ScriptError(error);
   }
 
@@ -236,6 +241,11 @@ class Runner {
       if (what != "won" && what != "lost" && what != "ended") throw ScriptError("run-until takes won, lost or ended");
       double limit = Bounded(w[2], "the limit", 0, kMaxSeconds);
       if (play_) RunUntil(what, limit);
+    } else if (cmd == "run-frames") {
+      Arity(w, 1, 1);
+      double n = Bounded(w[1], "the frames", 0, kMaxSeconds * 60);
+      if (n != std::floor(n)) throw ScriptError("run-frames takes a whole number of frames");
+      for (long i = 0; play_ && i < static_cast<long>(n); ++i) Frame(held_);
     } else {
       throw ScriptError("unknown command '" + cmd + "'");
     }
@@ -377,6 +387,7 @@ class Runner {
   }
 
   bool play_;
+  bool resume_;
   eng::Assets probe_;  // for checks at the line that names a level or scene
   SessionOptions opts_;
   eng::HeadlessBackend backend_;
@@ -394,9 +405,10 @@ class Runner {
 namespace {
 
 ScenarioResult Drive(const std::string& text, const std::string& scriptName, const std::string& assetsDir,
-                     const ScenarioEnd& atEnd, bool play, const eng::Display& display = {}) {
+                     const ScenarioEnd& atEnd, bool play, const eng::Display& display = {},
+                     const ScenarioStore& store = {}) {
   ScenarioResult result;
-  Runner runner(assetsDir, play, display);
+  Runner runner(assetsDir, play, display, store);
   std::istringstream in(text);
   std::string line;
   int lineNo = 0;
@@ -438,8 +450,8 @@ ScenarioResult Drive(const std::string& text, const std::string& scriptName, con
 }  // namespace
 
 ScenarioResult RunScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir,
-                           const ScenarioEnd& atEnd, const eng::Display& display) {
-  return Drive(text, scriptName, assetsDir, atEnd, true, display);
+                           const ScenarioEnd& atEnd, const eng::Display& display, const ScenarioStore& store) {
+  return Drive(text, scriptName, assetsDir, atEnd, true, display, store);
 }
 
 ScenarioResult CheckScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir) {
@@ -447,7 +459,7 @@ ScenarioResult CheckScenario(const std::string& text, const std::string& scriptN
 }
 
 ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir, const ScenarioEnd& atEnd,
-                               const eng::Display& display) {
+                               const eng::Display& display, const ScenarioStore& store) {
   ScenarioResult r;
   std::error_code ec;
   if (std::filesystem::is_directory(file, ec)) {
@@ -466,7 +478,7 @@ ScenarioResult RunScenarioFile(const std::string& file, const std::string& asset
     r.error = file + ": longer than " + std::to_string(kMaxScriptBytes) + " bytes; not a script";
     return r;
   }
-  return RunScenario(text, file, assetsDir, atEnd, display);
+  return RunScenario(text, file, assetsDir, atEnd, display, store);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 //   back | lose-focus | regain-focus   (the Back key, the app leaving and returning)
 //   gold AMOUNT                  (sets the battle's gold)
 //   run-until won|lost|ended LIMIT-SECONDS
+//   run-frames N                 (exactly N game frames)
 //
 // It ends by printing one JSON line with the battle's state.
 #pragma once
@@ -31,14 +32,22 @@ struct ScenarioResult {
 // The game plays on `display` (the window a screenshot is taken in), so
 // what fits itself to the screen does so as a player there sees it.
 using ScenarioEnd = std::function<void(eng::World&, eng::Assets&)>;
+// Where a scenario keeps saved progress: in memory unless `dataDir` names a
+// folder (then its journal stays there when the script ends mid-battle);
+// `resume` first resumes the unfinished battle found there.
+struct ScenarioStore {
+  std::string dataDir;
+  bool resume = false;
+};
 ScenarioResult RunScenario(const std::string& text, const std::string& scriptName,
                            const std::string& assetsDir = "", const ScenarioEnd& atEnd = {},
-                           const eng::Display& display = {});
+                           const eng::Display& display = {}, const ScenarioStore& store = {});
 // Checks every line as RunScenario would, without playing: ok, or the first
 // error with its line.
 ScenarioResult CheckScenario(const std::string& text, const std::string& scriptName, const std::string& assetsDir = "");
 ScenarioResult RunScenarioFile(const std::string& file, const std::string& assetsDir = "",
-                               const ScenarioEnd& atEnd = {}, const eng::Display& display = {});
+                               const ScenarioEnd& atEnd = {}, const eng::Display& display = {},
+                               const ScenarioStore& store = {});
 
 // Where a tap on this object lands, in view coordinates (0..1).
 eng::Vec2 ViewPointOf(eng::World& world, eng::GameObject* o);

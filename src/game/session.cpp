@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "battle/manager.h"
+#include "battle/spawn_level.h"
 #include "game/data_error_panel.h"
 #include "game/game_types.h"
 #include "game/template_paths.h"
@@ -22,7 +24,8 @@ void RegisterAllTypes() {
   RegisterGameTypes();
 }
 
-Session::Session(const SessionOptions& opts, eng::Backend& backend) : opts_(opts), backend_(backend) {
+Session::Session(const SessionOptions& opts, eng::Backend& backend)
+    : opts_(opts), backend_(backend) {
   RegisterAllTypes();
   assets_ = std::make_unique<eng::Assets>(eng::LocateAssets(opts.assetsDir));
   if (opts.memoryStore) {
@@ -57,8 +60,34 @@ int StartScene(eng::Assets& assets, const SessionOptions& opts) {
   return opts.level > 0 && battle >= 0 ? battle : 0;
 }
 
-bool Session::Start(std::string* error) {
+bool Session::Start(std::string* error) { return StartWith(nullptr, error); }
+
+bool Session::Resume(const ParsedJournal& journal, std::string* error) { return StartWith(&journal, error); }
+
+std::optional<ParsedJournal> Session::UnfinishedBattle(std::string* discarded) {
+  std::string text = store_->Journal();
+  if (text.empty()) return std::nullopt;
+  std::string why;
+  auto j = ParseJournal(text, &why);
+  if (!j) {
+    store_->ClearJournal();
+    if (discarded) *discarded = "The unfinished battle cannot be resumed and is dropped: " + why + ".";
+  }
+  return j;
+}
+
+bool Session::StartWith(const ParsedJournal* resume, std::string* error) {
   world_ = std::make_unique<eng::World>(*assets_, backend_.audio(), *store_);
+  battleScene_ = assets_->sceneIndex("Battle");
+  if (resume) {
+    opts_.level = resume->start.level;
+    opts_.scene = -1;
+    opts_.seed = resume->start.seed;
+    eng::Random::InitState(opts_.seed);
+    // The saved keys in force when it began (a replay brings its own).
+    for (auto& [k, v] : resume->start.keys)
+      if (store_->GetInt(k) != v || !store_->HasKey(k)) store_->SetInt(k, v);
+  }
   ApplyLaunchOptions(opts_);
   world_->SetDisplay(backend_.display());
   try {
@@ -74,7 +103,26 @@ bool Session::Start(std::string* error) {
       if (eng::GameObject* players = world_->Instantiate(paths::SoundPlayers.path(), {}))
         world_->DontDestroyOnLoad(players);
     }
-    world_->LoadSceneNow(StartScene(*assets_, opts_));
+    int first = StartScene(*assets_, opts_);
+    if (resume && resume->start.loadedByFrame) {
+      // As it was: the battle loads in the first frame, from the clock it had.
+      eng::TimeState& t = world_->time();
+      t.time = resume->start.clock;
+      t.frameCount = resume->start.frames;
+      world_->setPhysicsBacklog(resume->start.backlog);
+      world_->LoadScene(first);
+    } else {
+      if (!resume && first == battleScene_ && battleScene_ >= 0) {
+        JournalStart s;
+        s.seed = opts_.seed;
+        s.level = opts_.level;
+        s.keys = store_->All();
+        s.display = backend_.display();
+        BeginJournal(s);
+      }
+      world_->LoadSceneNow(first);
+    }
+    if (resume) PlayAgain(*resume);
   } catch (const eng::LoadError& e) {
     dataError_ = e.what();
     if (error) *error = dataError_;
@@ -114,6 +162,90 @@ void Session::StepGame() {
   eng::PointerState p;
   eng::AppEvents app;
   fixed_.Take(p, app);
+  // A battle about to load through this frame starts its journal here, from
+  // a fresh seed, so it does not depend on the menus before it.
+  if (!recording_ && battleScene_ >= 0 && world_->SceneLoadDue() == battleScene_) {
+    JournalStart s;
+    s.seed = eng::Random::NextSeed();
+    eng::Random::InitState(s.seed);
+    s.level = battle::SpawnLevel::level;
+    s.keys = store_->All();
+    s.display = backend_.display();
+    s.loadedByFrame = true;
+    s.clock = world_->time().time;
+    s.frames = world_->time().frameCount;
+    s.backlog = world_->physicsBacklog();
+    BeginJournal(s);
+  }
+  if (recording_) journal_.Record(journalFrame_, p, app, backend_.display());
+  StepWorld(p, app);
+  if (recording_) JournalFrame(p, app);
+}
+
+void Session::BeginJournal(const JournalStart& start) {
+  store_->ClearJournal();
+  store_->AppendJournal(journal_.Header(start));
+  journal_.ContinueFrom(0, {}, start.display);
+  journalFrame_ = 0;
+  recording_ = true;
+}
+
+// After a frame ran: the battle's end, or leaving it, drops the journal.
+void Session::JournalFrame(const eng::PointerState&, const eng::AppEvents&) {
+  auto* m = battle::Manager::_instance.get();
+  bool over = battle::Manager::isFinishing || (m && m->panel_win && m->panel_win->activeSelf());
+  if (over || world_->activeScene() != battleScene_) {
+    EndJournal();
+    return;
+  }
+  std::string batch = journal_.Due(journalFrame_);
+  if (!batch.empty()) store_->AppendJournal(batch);
+  ++journalFrame_;
+}
+
+void Session::EndJournal() {
+  store_->ClearJournal();
+  recording_ = false;
+}
+
+// Frame by frame as the journal says, unheard and undrawn; then the music
+// that should be playing starts again and the battle waits, paused.
+void Session::PlayAgain(const ParsedJournal& j) {
+  eng::SilentAudioSink silence;
+  world_->SetAudio(silence);
+  eng::PointerState current;
+  eng::Display display = j.start.display;
+  size_t next = 0;
+  world_->SetDisplay(display);
+  for (long f = 0; f < j.frames && dataError_.empty(); ++f) {
+    eng::PointerState p = current;
+    p.pressed = p.released = false;
+    eng::AppEvents app;
+    if (next < j.inputs.size() && j.inputs[next].frame == f) {
+      const JournalInput& in = j.inputs[next++];
+      if (in.hasPointer) p = in.pointer;
+      app = in.app;
+      if (in.display) {
+        display = *in.display;
+        world_->SetDisplay(display);
+      }
+    }
+    current = p;
+    StepWorld(p, app);
+    ++journalFrame_;
+    if (battle::Manager::isFinishing) break;
+  }
+  world_->SetAudio(backend_.audio());
+  world_->ForEachActive([](eng::GameObject* o) {
+    for (auto* s : o->GetComponents<eng::AudioSource>())
+      if (s->isPlaying()) s->Play();
+  });
+  journal_.ContinueFrom(journalFrame_, current, display);
+  recording_ = true;
+  if (auto* m = battle::Manager::_instance.get(); m && !battle::Manager::isFinishing) m->PauseGame();
+}
+
+void Session::StepWorld(const eng::PointerState& p, const eng::AppEvents& app) {
   world_->SetPointer(p);
   world_->SetAppEvents(app);
   try {

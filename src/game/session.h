@@ -2,8 +2,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "game/battle_journal.h"
 #include "game/fixed_step.h"
 #include "platform/engine.h"
 #include "platform/backend.h"
@@ -30,6 +32,12 @@ class Session {
   // false with `error` set when the data is broken (the world is then
   // empty and shows the error).
   bool Start(std::string* error);
+  // The battle the store's journal holds, if it is one this game can play
+  // again; a journal it cannot is dropped, and `discarded` says why.
+  std::optional<ParsedJournal> UnfinishedBattle(std::string* discarded);
+  // Starts by playing `journal` again, silently and undrawn, to the frame
+  // it reached; the battle then goes on from there, paused.
+  bool Resume(const ParsedJournal& journal, std::string* error);
   // One frame: input, step, draw. False when the player closed the window.
   // Bad data met in a frame stops the game where it is and shows the error
   // (dataError()); a scene whose data is bad is refused and the current one
@@ -45,12 +53,24 @@ class Session {
   void UseStore(std::unique_ptr<eng::Store> s);
 
  private:
+  bool StartWith(const ParsedJournal* resume, std::string* error);
   // One fixed game frame with the input gathered for it.
   void StepGame();
+  void StepWorld(const eng::PointerState& p, const eng::AppEvents& app);
+  // The journal: begun when a battle loads, fed every frame, dropped when
+  // the battle ends or is left.
+  void BeginJournal(const JournalStart& start);
+  void JournalFrame(const eng::PointerState& p, const eng::AppEvents& app);
+  void EndJournal();
+  void PlayAgain(const ParsedJournal& j);
 
   SessionOptions opts_;
   FixedStep fixed_;
   eng::Backend& backend_;
+  JournalWriter journal_;
+  bool recording_ = false;
+  long journalFrame_ = 0;
+  int battleScene_ = -1;
   std::unique_ptr<eng::Assets> assets_;
   std::unique_ptr<eng::Store> store_;
   std::unique_ptr<eng::World> world_;

@@ -23,6 +23,16 @@ class AudioSink {
   virtual void SetPaused(bool paused) = 0;
 };
 
+// Plays nothing.
+class SilentAudioSink : public AudioSink {
+ public:
+  void Play(uint64_t, const std::string&, bool, bool, float) override {}
+  void OneShot(uint64_t, const std::string&, bool, float) override {}
+  void Stop(uint64_t) override {}
+  void SetMute(uint64_t, bool) override {}
+  void SetPaused(bool) override {}
+};
+
 // Keeps what was asked, for tests.
 class RecordingAudioSink : public AudioSink {
  public:

@@ -19,15 +19,6 @@ constexpr int kFirstChannels = 32;
 // at once are noise anyway.
 constexpr int kMaxChannels = 256;
 
-class SilentAudioSink : public AudioSink {
- public:
-  void Play(uint64_t, const std::string&, bool, bool, float) override {}
-  void OneShot(uint64_t, const std::string&, bool, float) override {}
-  void Stop(uint64_t) override {}
-  void SetMute(uint64_t, bool) override {}
-  void SetPaused(bool) override {}
-};
-
 int MixVolume(bool muted, float volume) {
   if (muted) return 0;
   return int(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));

@@ -27,4 +27,6 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 float Random::value() { return static_cast<float>(Unit()); }
 
+uint64_t Random::NextSeed() { return Gen()(); }
+
 }  // namespace eng

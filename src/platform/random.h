@@ -11,6 +11,8 @@ class Random {
   static int Range(int minInclusive, int maxExclusive);
   static float Range(float minInclusive, float maxInclusive);
   static float value();  // [0, 1]
+  // A fresh seed drawn from the generator (to start a new, repeatable run).
+  static uint64_t NextSeed();
 };
 
 }  // namespace eng

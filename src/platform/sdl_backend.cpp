@@ -54,15 +54,6 @@ void Tint(SDL_Texture* tex, const Color& c, float alpha) {
   SDL_SetTextureAlphaMod(tex, Byte(c.a * alpha));
 }
 
-class SilentAudio : public AudioSink {
- public:
-  void Play(uint64_t, const std::string&, bool, bool, float) override {}
-  void OneShot(uint64_t, const std::string&, bool, float) override {}
-  void Stop(uint64_t) override {}
-  void SetMute(uint64_t, bool) override {}
-  void SetPaused(bool) override {}
-};
-
 // ---------------------------------------------------------------- sprites
 
 class SpriteCache {
@@ -478,7 +469,7 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   std::string report;
   audio_ = OpenMixerAudio(assets_.root() + "/sounds", &report);
   if (!report.empty()) Log("%s", report.c_str());
-  if (!audio_) audio_ = std::make_unique<SilentAudio>();
+  if (!audio_) audio_ = std::make_unique<SilentAudioSink>();
   dpiOverride_ = opts.dpi;
   UpdateDisplay();
   return true;

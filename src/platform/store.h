@@ -14,6 +14,12 @@ class Store {
   virtual void SetInt(const std::string& key, int value) = 0;
   virtual bool HasKey(const std::string& key) = 0;
   virtual std::map<std::string, int> All() = 0;
+
+  // The running battle's input journal: text appended in chunks, each chunk
+  // durable before the call returns, read back whole, dropped at the end.
+  virtual void AppendJournal(const std::string& chunk) = 0;
+  virtual std::string Journal() = 0;
+  virtual void ClearJournal() = 0;
 };
 
 class MemoryStore : public Store {
@@ -25,9 +31,13 @@ class MemoryStore : public Store {
   void SetInt(const std::string& key, int value) override { values_[key] = value; }
   bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
   std::map<std::string, int> All() override { return values_; }
+  void AppendJournal(const std::string& chunk) override { journal_ += chunk; }
+  std::string Journal() override { return journal_; }
+  void ClearJournal() override { journal_.clear(); }
 
  private:
   std::map<std::string, int> values_;
+  std::string journal_;
 };
 
 // SQLite file. A file that cannot be opened or fails its integrity check is

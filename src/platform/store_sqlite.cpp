@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kTable = "kv";
+const char* const kJournalTable = "journal";
 
 // Files SQLite may keep beside the database. They belong to the damaged
 // file: left at the old path, a hot journal would be replayed into the
@@ -65,8 +66,8 @@ int ClampToInt(sqlite3_int64 v) {
   return static_cast<int>(v);
 }
 
-// An empty database is ours to fill; otherwise its only table must be ours
-// with the two columns we write.
+// An empty database is ours to fill; otherwise it holds our key table with
+// the two columns we write, and at most our journal besides.
 bool SchemaIsOurs(sqlite3* db, std::string* error) {
   Statement tables(db, "SELECT name FROM sqlite_master WHERE type = 'table'");
   if (!tables) {
@@ -77,8 +78,9 @@ bool SchemaIsOurs(sqlite3* db, std::string* error) {
   bool ours = false;
   int rc;
   while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
-    ++count;
     auto name = reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0));
+    if (name && std::string(name) == kJournalTable) continue;
+    ++count;
     ours = ours || (name && std::string(name) == kTable);
   }
   if (rc != SQLITE_DONE) {
@@ -180,7 +182,40 @@ class SqliteStore : public Store {
   bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
   std::map<std::string, int> All() override { return values_; }
 
+  void AppendJournal(const std::string& chunk) override {
+    Statement add(db_, "INSERT INTO journal (chunk) VALUES (?1)");
+    bool ok = bool(add);
+    if (ok) {
+      sqlite3_bind_text(add.get(), 1, chunk.c_str(), int(chunk.size()), SQLITE_TRANSIENT);
+      ok = sqlite3_step(add.get()) == SQLITE_DONE;
+    }
+    if (ok) Persist();
+    Warn(ok);
+  }
+
+  std::string Journal() override {
+    std::string out;
+    Statement read(db_, "SELECT chunk FROM journal ORDER BY id");
+    if (!read) return out;
+    while (sqlite3_step(read.get()) == SQLITE_ROW)
+      if (auto* text = sqlite3_column_text(read.get(), 0)) out += reinterpret_cast<const char*>(text);
+    return out;
+  }
+
+  void ClearJournal() override {
+    Statement drop(db_, "DELETE FROM journal");
+    bool ok = drop && sqlite3_step(drop.get()) == SQLITE_DONE;
+    if (ok) Persist();
+    Warn(ok);
+  }
+
  private:
+  void Warn(bool ok) {
+    if (ok || warned_) return;
+    warned_ = true;
+    Log("Store: cannot write to %s (%s); changes are kept for this run only.", path_.c_str(), sqlite3_errmsg(db_));
+  }
+
   sqlite3* db_;
   std::string path_;
   std::map<std::string, int> values_;
@@ -251,12 +286,14 @@ sqlite3* OpenFile(const std::string& path, int flags, int busyMs, std::string* e
 // The file says it is ours in its header, and which layout it has. A file
 // from before the layout was numbered has neither (id 0, version 0).
 constexpr int kApplicationId = 0x54446566;
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Each step brings a file from version i to i + 1.
 const char* const kMigrations[kSchemaVersion] = {
     // 1: the key-value table (files from before the numbering already have it).
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value INTEGER)",
+    // 2: the running battle's input journal, in the order written.
+    "CREATE TABLE IF NOT EXISTS journal (id INTEGER PRIMARY KEY, chunk TEXT NOT NULL)",
 };
 
 struct Header {

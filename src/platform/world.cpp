@@ -81,7 +81,7 @@ void Behaviour::StopAllCoroutines() { gameObject()->world().StopRoutines(this); 
 // ---------------------------------------------------------------- World
 
 World::World(Assets& assets, AudioSink& audio, Store& store)
-    : assets_(assets), audio_(audio), store_(store) {
+    : assets_(assets), audio_(&audio), store_(store) {
   previous_ = g_current;
   g_current = this;
   serial_ = ++g_worldSerial;
@@ -584,6 +584,13 @@ SceneLoad* World::LoadSceneAsync(int buildIndex) {
 }
 
 void World::LoadSceneNow(int buildIndex) { DoLoadScene(buildIndex); }
+
+int World::SceneLoadDue() const {
+  int due = pendingScene_;
+  for (auto& op : asyncLoads_)
+    if (op->allowSceneActivation && !op->isDone) due = op->index;
+  return due;
+}
 
 void World::ProcessSceneLoads() {
   for (auto it = asyncLoads_.begin(); it != asyncLoads_.end();) {

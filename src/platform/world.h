@@ -122,6 +122,8 @@ class World {
   // The error of the last refused scene load ("" if none), once.
   std::string TakeSceneError();
   int activeScene() const { return activeScene_; }
+  // The scene the next Step loads first thing, or -1.
+  int SceneLoadDue() const;
   std::string sceneName(int buildIndex) const;
 
   // ---- frame
@@ -131,11 +133,17 @@ class World {
   void SetStepsPerFrame(int n) { stepsPerFrame_ = n < 1 ? 1 : n; }
   int stepsPerFrame() const { return stepsPerFrame_; }
   TimeState& time() { return time_; }
+  // Game time not yet spent on physics steps (less than one step); part of
+  // the state a repeated run must start from.
+  double physicsBacklog() const { return physicsAccumulator_; }
+  void setPhysicsBacklog(double seconds) { physicsAccumulator_ = seconds; }
 
   // ---- services
   PhysicsWorld& physics() { return *physics_; }
   Assets& assets() { return assets_; }
-  AudioSink& audio() { return audio_; }
+  AudioSink& audio() { return *audio_; }
+  // Where sounds go from now on (silence while a run is repeated unheard).
+  void SetAudio(AudioSink& sink) { audio_ = &sink; }
   Store& store() { return store_; }
   Camera* mainCamera() const;
   // Pointer for this frame; the backend or a script sets it before Step.
@@ -216,7 +224,7 @@ class World {
   void ResumeRoutine(uint64_t id);
 
   Assets& assets_;
-  AudioSink& audio_;
+  AudioSink* audio_;
   Store& store_;
   std::unique_ptr<PhysicsWorld> physics_;
   std::vector<Slot> slots_;
