@@ -270,16 +270,20 @@ TEST_F(Barracks, TheRallyPointStartsOnTheNearestPathPointOrTheOrigin) {
 
 TEST(BarracksScenario, Level1BarracksSoldiersHoldTheRoad) {
   int soldiers = 0, fighting = 0;
-  bool builtHeard = false;
+  bool builtHeard = false, strikeHeard = false;
   auto r = game::RunScenarioFile(TD_TEST_SCENARIOS "/level1_barracks.txt", "", [&](eng::World& w, eng::Assets&) {
     soldiers = static_cast<int>(w.FindObjectsOfType<KnightController>().size());
     for (auto* e : w.FindObjectsOfType<EnemyController>())
       if (e->StartAttack && e->_KnightToFight) ++fighting;
     if (auto* rec = dynamic_cast<eng::RecordingAudioSink*>(&w.audio()))
-      for (auto& e : rec->events) builtHeard |= e.clip.rfind("tower_barrack_built_", 0) == 0;
+      for (auto& e : rec->events) {
+        builtHeard |= e.clip.rfind("tower_barrack_built_", 0) == 0;
+        strikeHeard |= e.clip == "enemy_strike";
+      }
   });
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_TRUE(builtHeard) << "a barracks is built with its own sound, as every tower is";
+  EXPECT_TRUE(strikeHeard) << "enemies striking back at soldiers are heard";
   EXPECT_NE(r.json.find("\"towers\":{\"Barrack\":1}"), std::string::npos) << r.json;
   EXPECT_NE(r.json.find("\"skipped\":0"), std::string::npos) << r.json;
   EXPECT_GE(soldiers, 2) << r.json;

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 
 #include "game/scenario.h"
+#include "platform/backend.h"
 #include "platform/engine.h"
 
 namespace {
@@ -102,3 +104,16 @@ TEST(CampaignScenario, ALevelLargerThanTheScreenScrollsToItsEdgeWhenDragged) {
 }
 
 }  // namespace
+
+// Level 2's hunters shoot the barracks' soldiers and its walkers strike them:
+// both are heard.
+TEST(CampaignScenario, EnemiesAreHeardShootingAndStrikingAlliedUnits) {
+  std::set<std::string> heard;
+  auto r = game::RunScenarioFile(TD_TEST_SCENARIOS "/level2_mixed_win.txt", "", [&](eng::World& w, eng::Assets&) {
+    if (auto* rec = dynamic_cast<eng::RecordingAudioSink*>(&w.audio()))
+      for (auto& e : rec->events) heard.insert(e.clip);
+  });
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_TRUE(heard.count("enemy_shot"));
+  EXPECT_TRUE(heard.count("enemy_strike"));
+}

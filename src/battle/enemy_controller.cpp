@@ -278,6 +278,7 @@ void EnemyController::GiveDame() {
   } else {
     return;
   }
+  audio::Sound_Enemy::Play(&audio::Sound_Enemy::Strike);
   if (healthLeft <= 0) {
     _KnightToFight = nullptr;
     StartAttack = false;
@@ -291,6 +292,7 @@ void EnemyController::ShootKnight() {
   eng::GameObject* arrow = eng::TheWorld().Instantiate(paths::Arrow.path(), gameObject()->position());
   auto* shot = arrow ? arrow->GetComponent<projectiles::Parabol>() : nullptr;
   if (!shot) return;
+  audio::Sound_Enemy::Play(&audio::Sound_Enemy::Shoot);
   shot->target = unit;
   shot->Dame = Dame;
   shot->maxLaunch = getminSpeed();
