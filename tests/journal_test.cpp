@@ -136,3 +136,39 @@ TEST(Journal, TheJournalGoesWhenTheBattleIsLost) {
   r.Frame();
   EXPECT_EQ(r.session->store().Journal(), "");
 }
+
+TEST(Journal, TheMainMenuOffersTheUnfinishedBattleAndItsButtonResumesIt) {
+  Battle full;
+  ASSERT_TRUE(full.Start());
+  full.Play();
+  full.RunTo(400);
+  std::string text = full.session->store().Journal();
+  auto j = game::ParseJournal(text, nullptr);
+  ASSERT_TRUE(j);
+
+  for (bool unfinished : {false, true}) {
+    eng::HeadlessBackend backend;
+    game::SessionOptions opts;
+    opts.memoryStore = true;
+    game::Session menu(opts, backend);
+    if (unfinished) menu.UseStore(StoreWithJournal(text));
+    std::string error;
+    ASSERT_TRUE(menu.Start(&error)) << error;
+    for (int i = 0; i < 5; ++i) menu.Frame();
+    eng::Button* offer = nullptr;
+    menu.world().ForEachActive([&](eng::GameObject* o) {
+      if (auto* b = o->GetComponent<eng::Button>(); b && b->handler == "ResumeBattle") offer = b;
+    });
+    EXPECT_EQ(offer != nullptr, unfinished) << "offered only when a battle waits";
+    if (!offer) continue;
+    offer->Click();
+    menu.Frame();
+    EXPECT_EQ(menu.world().activeScene(), menu.assets().sceneIndex("Battle"));
+    EXPECT_EQ(menu.world().time().frameCount, j->frames);
+    auto* m = battle::Manager::_instance.get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(m->panel_pause->activeSelf());
+    m->ConTinue();
+    EXPECT_EQ(menu.world().StateHash(), full.hashes[j->frames - 1]);
+  }
+}

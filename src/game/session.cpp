@@ -5,6 +5,7 @@
 #include "battle/manager.h"
 #include "battle/spawn_level.h"
 #include "game/data_error_panel.h"
+#include "menus/resume_offer.h"
 #include "game/game_types.h"
 #include "game/template_paths.h"
 #include "platform/assets_location.h"
@@ -77,6 +78,7 @@ std::optional<ParsedJournal> Session::UnfinishedBattle(std::string* discarded) {
 }
 
 bool Session::StartWith(const ParsedJournal* resume, std::string* error) {
+  world_.reset();  // a resume from the menu replaces the running world
   world_ = std::make_unique<eng::World>(*assets_, backend_.audio(), *store_);
   battleScene_ = assets_->sceneIndex("Battle");
   if (resume) {
@@ -154,6 +156,12 @@ bool Session::Frame() {
   // three of the same length, so the rules see what they see at 1x.
   for (int n = fixed_.Frames(dt); n > 0 && dataError_.empty(); --n)
     for (int i = 0; i < world_->stepsPerFrame() && dataError_.empty(); ++i) StepGame();
+  if (menus::ResumeOffer::requested) {
+    menus::ResumeOffer::requested = false;
+    std::string dropped, error;
+    if (auto j = UnfinishedBattle(&dropped)) Resume(*j, &error);
+    if (!dropped.empty()) eng::Log("%s", dropped.c_str());
+  }
   backend_.Render(*world_);
   return true;
 }

@@ -1,3 +1,4 @@
+#include "menus/resume_offer.h"
 #include "menus/menus_types.h"
 
 #include "menus/hero_room.h"
@@ -13,6 +14,7 @@ void RegisterMenuTypes() {
   r.add<Menu_Manager>();
   r.add<ChangeMode>();
   r.add<MenuColumn>();
+  r.add<ResumeOffer>();
   r.add<Level>();
   r.add<Show_Info_Map>();
   r.add<ShowNumberStar>();
