@@ -462,3 +462,57 @@ TEST(BattleHud, TheTopPlateHoldsTheCounters) {
   }
   EXPECT_EQ(r.str(), "");
 }
+
+// From 4:3 to 21:9 the ground reaches every edge of the view: the menu, the
+// map and every level's battle show land, never the void beyond it.
+TEST(Scenes, TheGroundFillsTheViewAtEveryShape) {
+  Report r;
+  eng::Assets assets(TD_ASSETS_DIR);
+  std::vector<game::SessionOptions> starts;
+  for (const char* name : {"Menu", "Map"}) {
+    game::SessionOptions o;
+    o.scene = assets.sceneIndex(name);
+    starts.push_back(o);
+  }
+  for (int level = 1; assets.TemplateExists("Level/Level" + std::to_string(level)); ++level) {
+    game::SessionOptions o;
+    o.level = level;
+    starts.push_back(o);
+  }
+  for (game::SessionOptions o : starts) {
+    for (Display d : {Screen(1024, 768), Screen(2520, 1080)}) {
+      eng::HeadlessBackend backend;
+      backend.SetDisplay(d);
+      o.memoryStore = true;
+      game::Session s(o, backend);
+      std::string error;
+      ASSERT_TRUE(s.Start(&error)) << error;
+      for (int i = 0; i < 3; ++i) s.Frame();
+      eng::Camera* cam = s.world().mainCamera();
+      ASSERT_NE(cam, nullptr);
+      Vec2 c = cam->gameObject()->position().xy();
+      float hw = cam->halfWidth(), hh = cam->orthographicSize;
+      std::vector<std::pair<Vec2, Vec2>> grounds;  // lower-left, upper-right
+      s.world().ForEachActive([&](eng::GameObject* g) {
+        auto* sr = g->GetComponent<eng::SpriteRenderer>();
+        if (!sr || !sr->shown || sr->sortingOrder > -100) return;
+        eng::Vec3 p = g->position(), k = g->lossyScale();
+        float w = sr->size.x * std::abs(k.x), h = sr->size.y * std::abs(k.y);
+        grounds.push_back({{p.x - w / 2, p.y - h / 2}, {p.x + w / 2, p.y + h / 2}});
+      });
+      std::string where = (o.level ? "level " + std::to_string(o.level) : "scene " + std::to_string(o.scene)) +
+                          " at " + std::to_string(d.width) + "x" + std::to_string(d.height);
+      int bare = 0;
+      for (int i = 0; i <= 20; ++i)
+        for (int j = 0; j <= 10; ++j) {
+          Vec2 q{c.x - hw + 2 * hw * i / 20, c.y - hh + 2 * hh * j / 10};
+          bool covered = false;
+          for (auto& [lo, hi] : grounds)
+            covered = covered || (q.x >= lo.x - 0.01f && q.x <= hi.x + 0.01f && q.y >= lo.y - 0.01f && q.y <= hi.y + 0.01f);
+          bare += !covered;
+        }
+      if (bare) r.Fail(where, std::to_string(bare) + " of 231 points of the view show no ground");
+    }
+  }
+  EXPECT_EQ(r.str(), "");
+}
