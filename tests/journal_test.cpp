@@ -172,3 +172,18 @@ TEST(Journal, TheMainMenuOffersTheUnfinishedBattleAndItsButtonResumesIt) {
     EXPECT_EQ(menu.world().StateHash(), full.hashes[j->frames - 1]);
   }
 }
+
+TEST(Journal, AReplayPlaysTheBattleBackFrameByFrame) {
+  Battle full;
+  ASSERT_TRUE(full.Start());
+  full.Play();
+  full.RunTo(500);
+  auto j = game::ParseJournal(full.session->store().Journal(), nullptr);
+  ASSERT_TRUE(j);
+  Battle replay;
+  std::string error;
+  ASSERT_TRUE(replay.session->Replay(*j, &error)) << error;
+  for (long f = 0; f < j->frames; ++f) replay.Frame({.pressed = f % 7 == 0, .view = {0.5f, 0.5f}});  // ignored
+  EXPECT_EQ(replay.hashes[100], full.hashes[100]);
+  EXPECT_EQ(replay.hashes.back(), full.hashes[j->frames - 1]);
+}

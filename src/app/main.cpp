@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "game/scenario.h"
@@ -29,6 +31,8 @@ const char* kUsage =
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
     "                     (with --data-dir, on that folder's saved progress)\n"
     "  --resume           go on with the unfinished battle of the saved progress\n"
+    "  --export-replay FILE  write the unfinished battle's journal to FILE\n"
+    "  --replay FILE      play back a battle journal written by --export-replay\n"
     "  --version          the game's version and where its data is\n"
     "  --help             this text\n";
 
@@ -66,6 +70,7 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 int main(int argc, char** argv) {
   game::SessionOptions opts;
   bool headless = false, version = false, resume = false;
+  std::string exportReplay, replay;
   long frames = -1;
   std::string screenshot, scenario;
   eng::SdlOptions window;
@@ -87,6 +92,10 @@ int main(int argc, char** argv) {
       headless = true;
     } else if (a == "--resume") {
       resume = true;
+    } else if (a == "--export-replay") {
+      if (!value(exportReplay) || exportReplay.empty()) return Usage("--export-replay needs a file name");
+    } else if (a == "--replay") {
+      if (!value(replay) || replay.empty()) return Usage("--replay needs a journal file");
     } else if (a == "--level") {
       if (!value(v) || !ParseInt(v, 1, INT_MAX, n)) return Usage("--level needs a level number from 1");
       opts.level = static_cast<int>(n);
@@ -172,12 +181,35 @@ int main(int argc, char** argv) {
   if (headless && frames < 0) frames = 600;
   if (!screenshot.empty() && frames < 0) frames = 120;
 
+  if (!replay.empty()) opts.memoryStore = true;  // a replay leaves the saved progress alone
   auto session = std::make_unique<game::Session>(opts, *backend);
   std::string error, dropped;
-  std::optional<game::ParsedJournal> unfinished;
+  if (!exportReplay.empty()) {
+    std::string journal = session->store().Journal();
+    if (journal.empty()) {
+      std::cerr << "towerdefence: no unfinished battle to export\n";
+      return 1;
+    }
+    std::ofstream(exportReplay, std::ios::binary) << journal;
+    return 0;
+  }
+  std::optional<game::ParsedJournal> unfinished, played;
+  if (!replay.empty()) {
+    std::ifstream in(replay, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    played = game::ParseJournal(text.str(), &error);
+    if (!in || !played) {
+      std::cerr << "towerdefence: " << replay << ": not a replay (" << error << ")\n";
+      return 1;
+    }
+  }
   if (resume) unfinished = session->UnfinishedBattle(&dropped);
   if (!dropped.empty()) std::cerr << "towerdefence: " << dropped << "\n";
-  if (!(unfinished ? session->Resume(*unfinished, &error) : session->Start(&error))) {
+  bool started = played       ? session->Replay(*played, &error)
+                 : unfinished ? session->Resume(*unfinished, &error)
+                              : session->Start(&error);
+  if (!started) {
     std::cerr << "towerdefence: broken game data: " << error << "\n";
     if (headless) return 1;  // a window shows the error until it is closed
   }

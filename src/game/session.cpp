@@ -65,6 +65,13 @@ bool Session::Start(std::string* error) { return StartWith(nullptr, error); }
 
 bool Session::Resume(const ParsedJournal& journal, std::string* error) { return StartWith(&journal, error); }
 
+bool Session::Replay(const ParsedJournal& journal, std::string* error) {
+  replay_ = journal;
+  replayNext_ = 0;
+  world_.reset();
+  return StartWith(&*replay_, error);
+}
+
 std::optional<ParsedJournal> Session::UnfinishedBattle(std::string* discarded) {
   std::string text = store_->Journal();
   if (text.empty()) return std::nullopt;
@@ -124,7 +131,7 @@ bool Session::StartWith(const ParsedJournal* resume, std::string* error) {
       }
       world_->LoadSceneNow(first);
     }
-    if (resume) PlayAgain(*resume);
+    if (resume && !replay_) PlayAgain(*resume);
   } catch (const eng::LoadError& e) {
     dataError_ = e.what();
     if (error) *error = dataError_;
@@ -170,9 +177,25 @@ void Session::StepGame() {
   eng::PointerState p;
   eng::AppEvents app;
   fixed_.Take(p, app);
+  if (replay_ && journalFrame_ < replay_->frames) {
+    p = replayPointer_;
+    p.pressed = p.released = false;
+    app = {};
+    const auto& inputs = replay_->inputs;
+    if (replayNext_ < inputs.size() && inputs[replayNext_].frame == journalFrame_) {
+      const JournalInput& in = inputs[replayNext_++];
+      if (in.hasPointer) p = in.pointer;
+      app = in.app;
+      if (in.display) world_->SetDisplay(*in.display);
+    }
+    replayPointer_ = p;
+    StepWorld(p, app);
+    ++journalFrame_;
+    return;
+  }
   // A battle about to load through this frame starts its journal here, from
   // a fresh seed, so it does not depend on the menus before it.
-  if (!recording_ && battleScene_ >= 0 && world_->SceneLoadDue() == battleScene_) {
+  if (!recording_ && !replay_ && battleScene_ >= 0 && world_->SceneLoadDue() == battleScene_) {
     JournalStart s;
     s.seed = eng::Random::NextSeed();
     eng::Random::InitState(s.seed);

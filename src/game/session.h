@@ -38,6 +38,9 @@ class Session {
   // Starts by playing `journal` again, silently and undrawn, to the frame
   // it reached; the battle then goes on from there, paused.
   bool Resume(const ParsedJournal& journal, std::string* error);
+  // Starts a replay: the journal's battle is played frame by frame as it
+  // was, the player's own input ignored until its last frame.
+  bool Replay(const ParsedJournal& journal, std::string* error);
   // One frame: input, step, draw. False when the player closed the window.
   // Bad data met in a frame stops the game where it is and shows the error
   // (dataError()); a scene whose data is bad is refused and the current one
@@ -69,6 +72,9 @@ class Session {
   eng::Backend& backend_;
   JournalWriter journal_;
   bool recording_ = false;
+  std::optional<ParsedJournal> replay_;
+  size_t replayNext_ = 0;
+  eng::PointerState replayPointer_;
   long journalFrame_ = 0;
   int battleScene_ = -1;
   std::unique_ptr<eng::Assets> assets_;
