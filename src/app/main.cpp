@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
     shape.width = window.width;
     shape.height = window.height;
     shape.dpi = window.dpi;
-    game::ScenarioResult r = game::RunScenarioFile(scenario, opts.assetsDir, draw, shape, {opts.dataDir, resume});
+    game::ScenarioResult r = game::RunScenarioFile(scenario, opts.assetsDir, draw, shape, {opts.dataDir, resume, replay});
     if (!shotError.empty()) std::cerr << "towerdefence: " << shotError << "\n";
     if (!r.ok) {
       std::cerr << r.error << "\n";

@@ -125,7 +125,7 @@ class Runner {
  public:
   // A runner that does not `play` only checks each line.
   Runner(std::string assetsDir, bool play, const eng::Display& display, const ScenarioStore& store)
-      : play_(play), resume_(store.resume), probe_(eng::LocateAssets(assetsDir)) {
+      : play_(play), resume_(store.resume), replay_(store.replay), probe_(eng::LocateAssets(assetsDir)) {
     backend_.SetDisplay(display);
     opts_.assetsDir = std::move(assetsDir);
     opts_.memoryStore = store.dataDir.empty();
@@ -182,6 +182,13 @@ class Runner {
     std::string error, dropped;
     std::optional<ParsedJournal> unfinished;
     if (resume_) unfinished = session_->UnfinishedBattle(&dropped);
+    if (!replay_.empty()) {
+      std::ifstream in(replay_, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      unfinished = ParseJournal(text.str(), &error);
+      if (!in || !unfinished) throw ScriptError("replay '" + replay_ + "': " + error);
+    }
     if (!dropped.empty()) eng::Log("%s", dropped.c_str());
     if (unfinished ? session_->Resume(*unfinished, &error) : session_->Start(&error)) return;
     throw ScriptError(error);
@@ -388,6 +395,7 @@ class Runner {
 
   bool play_;
   bool resume_;
+  std::string replay_;
   eng::Assets probe_;  // for checks at the line that names a level or scene
   SessionOptions opts_;
   eng::HeadlessBackend backend_;

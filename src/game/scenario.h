@@ -34,10 +34,12 @@ struct ScenarioResult {
 using ScenarioEnd = std::function<void(eng::World&, eng::Assets&)>;
 // Where a scenario keeps saved progress: in memory unless `dataDir` names a
 // folder (then its journal stays there when the script ends mid-battle);
-// `resume` first resumes the unfinished battle found there.
+// `resume` first resumes the unfinished battle found there; `replay` plays
+// a journal file's battle to its end before the first line.
 struct ScenarioStore {
   std::string dataDir;
   bool resume = false;
+  std::string replay;  // a journal file: the battle it holds is played first
 };
 ScenarioResult RunScenario(const std::string& text, const std::string& scriptName,
                            const std::string& assetsDir = "", const ScenarioEnd& atEnd = {},
