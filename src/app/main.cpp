@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   // before the first frame.
   auto probe = std::make_unique<eng::Assets>(eng::LocateAssets(opts.assetsDir));
   std::unique_ptr<eng::Backend> backend;
-  if (headless) {
+  if (headless || !exportReplay.empty()) {  // an export needs only the saved progress
     backend = std::make_unique<eng::HeadlessBackend>();
     if (!screenshot.empty()) std::cerr << "towerdefence: --screenshot needs a window; ignored with --headless\n";
   } else {
