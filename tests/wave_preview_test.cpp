@@ -5,7 +5,9 @@
 #include "battle/wave_preview.h"
 #include "battle/wave_spawner.h"
 #include "platform/engine.h"
+#include "game/template_paths.h"
 #include "session_fixture.h"
+#include "towers/node.h"
 
 namespace {
 
@@ -77,3 +79,47 @@ TEST(WaveKinds, GroupsOfOneTemplateAddUpInOrderOfFirstAppearance) {
 }
 
 }  // namespace
+
+// The card stands beside its lit icon wherever it hides no build spot, no
+// HUD plate and no entrance arrow, and stays in the view, on every level
+// and shape; where no place is clear the spots show through it.
+TEST(WavePreviewPlace, HidesNoBuildSpotOrHudOnAnyLevelOrShape) {
+  struct Shape {
+    int w, h;
+  } shapes[] = {{1024, 768}, {1280, 720}, {2520, 1080}};
+  int levels = 0, seeThrough = 0;
+  for (int level = 1;; ++level) {
+    {
+      eng::Assets probe(TD_ASSETS_DIR);
+      if (!probe.TemplateExists(paths::Level(level))) break;
+    }
+    ++levels;
+    for (const Shape& s : shapes) {
+      SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(s.w) + "x" + std::to_string(s.h));
+      testing_world::PlayedSession game(level, s.w, s.h);
+      game.Frames(90);
+      auto shown = game.world().FindObjectsOfType<battle::WavePreview>();
+      ASSERT_EQ(shown.size(), 1u);
+      eng::ScreenFrame f = game.world().screen();
+      eng::PixelRect card = eng::WidgetBounds(shown[0]->gameObject(), f);
+      ASSERT_GT(card.w, 0);
+      seeThrough += shown[0]->seeThrough();
+      EXPECT_GE(card.x, 0);
+      EXPECT_GE(card.y, 0);
+      EXPECT_LE(card.x + card.w, f.box.w);
+      EXPECT_LE(card.y + card.h, f.box.h);
+      for (const eng::Plate& p : eng::HudPlates(game.world(), f))
+        EXPECT_LT(eng::OverlapArea(card, p.rect), 1) << "over a HUD plate at " << p.rect.x << ", " << p.rect.y;
+      for (auto* node : game.world().FindObjectsOfType<towers::Node>()) {
+        auto* box = node->gameObject()->GetComponent<eng::BoxCollider2D>();
+        eng::Vec2 at = f.WorldToPixel(node->gameObject()->position().xy());
+        eng::PixelRect spot{at.x - box->size.x * f.ppu / 2, at.y - box->size.y * f.ppu / 2, box->size.x * f.ppu,
+                            box->size.y * f.ppu};
+        if (!shown[0]->seeThrough())
+          EXPECT_LT(eng::OverlapArea(card, spot), 1) << "over " << node->gameObject()->name;
+      }
+    }
+  }
+  EXPECT_GE(levels, 5);
+  EXPECT_LT(seeThrough, levels) << "a clear place is found on most levels";
+}

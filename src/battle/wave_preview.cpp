@@ -2,6 +2,10 @@
 
 namespace battle {
 
+namespace {
+constexpr float kSeeThroughAlpha = 0.4f;
+}  // namespace
+
 std::vector<WaveKind> KindsOf(const Wave& wave) {
   std::vector<WaveKind> kinds;
   eng::World& world = eng::TheWorld();
@@ -62,6 +66,19 @@ void WavePreview::Show(const Wave& wave, int bonus) {
     float top = p->localPosition().y + panel->size.y / 2, bottom = last - step * 0.8f;
     panel->size.y = top - bottom;
     p->setLocalPosition({p->localPosition().x, (top + bottom) / 2, 0});
+  }
+}
+
+void WavePreview::SeeThrough(bool on) {
+  if (on == seeThrough_) return;
+  seeThrough_ = on;
+  // The card's art, not its words, which stay readable.
+  std::vector<eng::GameObject*> todo{gameObject()};
+  while (!todo.empty()) {
+    eng::GameObject* o = todo.back();
+    todo.pop_back();
+    for (auto* w : o->GetComponents<eng::Image>()) w->color.a *= on ? kSeeThroughAlpha : 1 / kSeeThroughAlpha;
+    for (auto* ch : o->children()) todo.push_back(ch);
   }
 }
 

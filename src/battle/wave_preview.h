@@ -38,6 +38,12 @@ class WavePreview : public eng::Behaviour {
   // `bonus` below 0: the first wave, which pays no early bonus.
   void Show(const Wave& wave, int bonus);
   void ShowBonus(int bonus);
+  // Lets the map show through, where the card cannot help hiding some of it.
+  void SeeThrough(bool on);
+  bool seeThrough() const { return seeThrough_; }
+
+ private:
+  bool seeThrough_ = false;
 };
 
 }  // namespace battle

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "battle/enemy_controller.h"
@@ -17,7 +18,6 @@ constexpr float kBonusPerSecond = 15;
 constexpr float kWinDelay = 2;
 constexpr float kMarkerReach = 0.5f;  // a marker this close to its icon is not needed
 constexpr float kTextLift = 0.5f;
-const eng::Vec2 kPreviewReach{2.1f, 1.4f};       // preview centre from its icon
 
 int EarlyBonus(const WaveSpawnManager& s) {
   return eng::RoundToInt(std::fabs(s.countToNextWave - s._time) * kBonusPerSecond);
@@ -230,19 +230,110 @@ void Circle_Spawn::ShowPreview() {
     }
   if (first != gameObject()) return HidePreview();
   int bonus = spawner->firstTime ? -1 : EarlyBonus(*spawner);
+  eng::ScreenFrame f = eng::TheWorld().screen();
   if (!shown_) {
-    // On the side toward the middle of the view.
-    eng::Vec3 at = gameObject()->position();
-    eng::Vec2 mid = eng::TheWorld().screen().camera;
-    eng::Vec3 place = at + eng::Vec3(at.x < mid.x ? kPreviewReach.x : -kPreviewReach.x,
-                                     at.y > mid.y ? -kPreviewReach.y : kPreviewReach.y, 0);
-    shown_ = eng::TheWorld().Instantiate(preview, place);
+    shown_ = eng::TheWorld().Instantiate(preview, gameObject()->position());
     if (!shown_) return;
     if (auto* p = shown_->GetComponent<WavePreview>()) p->Show(wave, bonus);
-  } else if (auto* p = shown_->GetComponent<WavePreview>()) {
-    p->ShowBonus(bonus);
+    PlacePreview(f);
+  } else {
+    if (auto* p = shown_->GetComponent<WavePreview>()) p->ShowBonus(bonus);
+    eng::Vec2 size{float(f.display.width), float(f.display.height)};
+    if (!eng::SamePosition(f.camera, placedFor_) || !eng::SamePosition(size, placedOn_)) PlacePreview(f);
   }
 }
+
+namespace {
+
+std::vector<eng::PixelRect> TapBoxes(const eng::ScreenFrame& f);
+
+}  // namespace
+
+// Beside the icon, on whichever side leaves every build spot, tower, HUD
+// plate and entrance arrow in sight; toward the view's middle when several do.
+void Circle_Spawn::PlacePreview(const eng::ScreenFrame& f) {
+  eng::GameObject* card = shown_.get();
+  card->setPosition(gameObject()->position());
+  placedFor_ = f.camera;
+  placedOn_ = {float(f.display.width), float(f.display.height)};
+  eng::PixelRect r = eng::WidgetBounds(card, f);
+  if (r.w <= 0) return;
+  eng::Vec2 icon = f.WorldToPixel(gameObject()->position().xy());
+  float half = 0;
+  if (auto* b = gameObject()->GetComponent<eng::Button>())
+    if (eng::Canvas* cv = b->canvas()) {
+      eng::PlacedWidget p = eng::PlaceWidget(*b, *cv, eng::CanvasScale(*cv, f), f);
+      half = std::max(p.w, p.h) / 2;
+    }
+  float gap = f.minTapPixels() * 0.15f;
+  // Offsets of the card's centre from where it stands now (on the icon).
+  eng::Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+  float sx = icon.x - centre.x + half + r.w / 2 + gap, sy = icon.y - centre.y + half + r.h / 2 + gap;
+  float ax = -(icon.x - centre.x) + half + r.w / 2 + gap, ay = -(icon.y - centre.y) + half + r.h / 2 + gap;
+  int toMiddleX = icon.x < f.box.w / 2 ? 1 : -1, toMiddleY = icon.y < f.box.h / 2 ? 1 : -1;
+  auto reach = [&](int x, int y) {
+    return eng::Vec2{x > 0 ? sx : x < 0 ? -ax : 0, y > 0 ? sy : y < 0 ? -ay : 0};
+  };
+  const int sides[][2] = {{toMiddleX, 0},  {toMiddleX, toMiddleY},  {0, toMiddleY},  {toMiddleX, -toMiddleY},
+                          {-toMiddleX, 0}, {-toMiddleX, toMiddleY}, {0, -toMiddleY}, {-toMiddleX, -toMiddleY}};
+  std::vector<eng::Plate> plates = eng::HudPlates(eng::TheWorld(), f);
+  std::vector<eng::PixelRect> boxes = TapBoxes(f);
+  eng::Vec2 best;
+  float bestCost = std::numeric_limits<float>::max(), bestHidden = 0;
+  // Each side, and slid along it by up to a card's length either way.
+  const float slides[] = {0, 0.35f, -0.35f, 0.7f, -0.7f, 1.05f, -1.05f};
+  for (float slide : slides)
+    for (auto& side : sides) {
+      eng::Vec2 d = reach(side[0], side[1]);
+      if (side[0] == 0 || side[1] == 0) d = d + (side[0] == 0 ? eng::Vec2{slide * r.w, 0} : eng::Vec2{0, slide * r.h});
+      else if (slide != 0) continue;
+      eng::PixelRect at{r.x + d.x, r.y + d.y, r.w, r.h};
+      eng::Vec2 in = eng::ShiftIntoView(at, f, plates, gap);
+      at.x += in.x;
+      at.y += in.y;
+      d = d + in;
+      // Hiding the icon itself or a plate is worse than hiding a spot.
+      float cost = eng::OverlapArea(at, {icon.x - half, icon.y - half, 2 * half, 2 * half}) * 4;
+      for (auto& p : plates) cost += eng::OverlapArea(at, p.rect) * 4;
+      float hidden = 0;
+      for (auto& b : boxes) hidden += eng::OverlapArea(at, b);
+      cost += hidden;
+      if (cost < bestCost - 0.5f) {
+        bestCost = cost;
+        bestHidden = hidden;
+        best = d;
+      }
+    }
+  card->setPosition(gameObject()->position() + eng::Vec3(best.x / f.ppu, -best.y / f.ppu, 0));
+  // Nowhere clear: the map shows through.
+  if (auto* p = card->GetComponent<WavePreview>()) p->SeeThrough(bestHidden >= 0.5f);
+}
+
+namespace {
+
+// What a player taps on the map: build spots and towers (their boxes and
+// their own art).
+std::vector<eng::PixelRect> TapBoxes(const eng::ScreenFrame& f) {
+  std::vector<eng::PixelRect> out;
+  eng::TheWorld().ForEachActive([&](eng::GameObject* o) {
+    auto* box = o->GetComponent<eng::BoxCollider2D>();
+    if (!box || !box->enabled()) return;
+    bool taps = false;
+    for (auto& c : o->components()) taps |= c->type().takesTaps;
+    if (!taps) return;
+    eng::Vec3 s = o->lossyScale();
+    eng::Vec2 at = f.WorldToPixel(o->position().xy());
+    float w = std::fabs(box->size.x * s.x), h = std::fabs(box->size.y * s.y);
+    if (auto* art = o->GetComponent<eng::SpriteRenderer>()) {
+      w = std::max(w, std::fabs(art->size.x * s.x));
+      h = std::max(h, std::fabs(art->size.y * s.y));
+    }
+    out.push_back({at.x - w * f.ppu / 2, at.y - h * f.ppu / 2, w * f.ppu, h * f.ppu});
+  });
+  return out;
+}
+
+}  // namespace
 
 void Circle_Spawn::HidePreview() {
   if (shown_) eng::Destroy(shown_.get());

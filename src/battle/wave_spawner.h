@@ -96,8 +96,11 @@ class Circle_Spawn : public eng::Behaviour {
 
  private:
   void ShowPreview();
+  void PlacePreview(const eng::ScreenFrame& f);
   void HidePreview();
   eng::Ref<eng::GameObject> shown_;
+  eng::Vec2 placedFor_;  // the camera the preview was placed for
+  eng::Vec2 placedOn_;   // and the display's size
 };
 
 class Wingame : public eng::Behaviour {

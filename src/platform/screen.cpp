@@ -179,6 +179,16 @@ float Overlap(float a0, float a1, float b0, float b1) { return std::min(a1, b1) 
 
 }  // namespace
 
+PixelRect WidgetBounds(const GameObject* o, const ScreenFrame& f) {
+  PixelRect r;
+  AddWidgets(o, f, r);
+  return r;
+}
+
+float OverlapArea(const PixelRect& a, const PixelRect& b) {
+  return std::max(0.f, Overlap(a.x, a.x + a.w, b.x, b.x + b.w)) * std::max(0.f, Overlap(a.y, a.y + a.h, b.y, b.y + b.h));
+}
+
 PixelRect ControlBounds(const GameObject* o, const ScreenFrame& f) {
   PixelRect r;
   AddControls(o, f, r);

@@ -127,6 +127,11 @@ PlacedWidget PlaceWidget(const Widget& w, const Canvas& cv, float scale, const S
 // Where the tappable objects among `o` and its active children are drawn
 // (their art, colliders and price tags), in box pixels; w = 0 when none.
 PixelRect ControlBounds(const GameObject* o, const ScreenFrame& f);
+// Where the world-canvas widgets among `o` and its active children are
+// drawn, in box pixels; w = 0 when none.
+PixelRect WidgetBounds(const GameObject* o, const ScreenFrame& f);
+// Pixels two rectangles share (0 when apart).
+float OverlapArea(const PixelRect& a, const PixelRect& b);
 
 // The HUD's plates: what screen canvases draw pinned to an edge or corner
 // (not centred panels, dimmers or world-following widgets), in box pixels,
