@@ -239,7 +239,9 @@ void Circle_Spawn::ShowPreview() {
   } else {
     if (auto* p = shown_->GetComponent<WavePreview>()) p->ShowBonus(bonus);
     eng::Vec2 size{float(f.display.width), float(f.display.height)};
-    if (!eng::SamePosition(f.camera, placedFor_) || !eng::SamePosition(size, placedOn_)) PlacePreview(f);
+    size_t menus = eng::TheWorld().FindObjectsOfType<eng::ThumbSized>().size();
+    if (!eng::SamePosition(f.camera, placedFor_) || !eng::SamePosition(size, placedOn_) || menus != menusFor_)
+      PlacePreview(f);
   }
 }
 
@@ -256,6 +258,11 @@ void Circle_Spawn::PlacePreview(const eng::ScreenFrame& f) {
   card->setPosition(gameObject()->position());
   placedFor_ = f.camera;
   placedOn_ = {float(f.display.width), float(f.display.height)};
+  // An open tower or build menu is kept clear too, as the HUD is.
+  std::vector<eng::PixelRect> menus;
+  for (auto* m : eng::TheWorld().FindObjectsOfType<eng::ThumbSized>())
+    if (eng::PixelRect b = eng::ControlBounds(m->gameObject(), f); b.w > 0) menus.push_back(b);
+  menusFor_ = menus.size();
   eng::PixelRect r = eng::WidgetBounds(card, f);
   if (r.w <= 0) return;
   eng::Vec2 icon = f.WorldToPixel(gameObject()->position().xy());
@@ -295,6 +302,7 @@ void Circle_Spawn::PlacePreview(const eng::ScreenFrame& f) {
       // Hiding the icon itself or a plate is worse than hiding a spot.
       float cost = eng::OverlapArea(at, {icon.x - half, icon.y - half, 2 * half, 2 * half}) * 4;
       for (auto& p : plates) cost += eng::OverlapArea(at, p.rect) * 4;
+      for (auto& m : menus) cost += eng::OverlapArea(at, m) * 4;
       float hidden = 0;
       for (auto& b : boxes) hidden += eng::OverlapArea(at, b);
       cost += hidden;

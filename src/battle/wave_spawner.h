@@ -101,6 +101,7 @@ class Circle_Spawn : public eng::Behaviour {
   eng::Ref<eng::GameObject> shown_;
   eng::Vec2 placedFor_;  // the camera the preview was placed for
   eng::Vec2 placedOn_;   // and the display's size
+  size_t menusFor_ = 0;  // and the world menus open
 };
 
 class Wingame : public eng::Behaviour {
