@@ -83,7 +83,9 @@ TEST(Session, BackPausesTheBattleAndClosesTheOpenPanel) {
   EXPECT_EQ(b.session->world().time().timeScale, 1) << "closing the options must not leave time stopped";
 }
 
-TEST(Session, LosingFocusPausesTheBattleAndEverySound) {
+// Another window taking the focus pauses the battle, not the sound: nothing
+// promises the focus back. Going out of sight silences everything.
+TEST(Session, LosingFocusPausesTheBattleAndGoingOutOfSightEverySound) {
   Battle b;
   auto pauses = [&] {
     std::vector<bool> out;
@@ -93,8 +95,10 @@ TEST(Session, LosingFocusPausesTheBattleAndEverySound) {
   };
   b.Send({.focusLost = true});
   EXPECT_TRUE(b.Paused());
+  EXPECT_EQ(pauses(), std::vector<bool>{});
+  b.Send({.focusLost = true, .hidden = true});
   EXPECT_EQ(pauses(), std::vector<bool>{true});
-  b.Send({.focusGained = true});
+  b.Send({.focusGained = true, .shown = true});
   EXPECT_EQ(pauses(), (std::vector<bool>{true, false}));
   EXPECT_TRUE(b.Paused()) << "the player comes back to the pause panel";
 }

@@ -6,7 +6,7 @@
 //   wait SECONDS
 //   tap X Y | tap-on BEHAVIOUR [OBJECT-NAME] [#K] | tap-button HANDLER [#K]
 //   press X Y | drag X Y | release X Y
-//   back | lose-focus | regain-focus   (the Back key, the app leaving and returning)
+//   back | lose-focus | regain-focus   (the Back key, the window losing and regaining focus)
 //   gold AMOUNT                  (sets the battle's gold)
 //   run-until won|lost|ended LIMIT-SECONDS
 //   run-frames N                 (exactly N game frames)

@@ -148,9 +148,10 @@ bool Session::Frame() {
   eng::PointerState p;
   if (!backend_.BeginFrame(dt, p)) return false;
   eng::AppEvents app = backend_.TakeAppEvents();
-  // In the background nothing sounds; the battle pauses itself as well.
-  if (app.focusLost) backend_.audio().SetPaused(true);
-  if (app.focusGained) backend_.audio().SetPaused(false);
+  // Out of sight nothing sounds; a focus loss pauses the battle (below) but
+  // keeps the music, which a window taking the focus would otherwise end.
+  if (app.hidden) backend_.audio().SetPaused(true);
+  if (app.shown) backend_.audio().SetPaused(false);
   fixed_.Gather(p, app);
   world_->SetDisplay(backend_.display());
   if (world_->screen().portrait) {

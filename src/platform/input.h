@@ -16,6 +16,10 @@ struct AppEvents {
   bool back = false;         // Escape, or the phone's Back key, went down
   bool focusLost = false;    // the window lost focus or the app went to the background
   bool focusGained = false;  // and came back
+  // Out of sight: minimised, hidden, or the phone's background. Only this
+  // silences the game; focus alone moves too easily (another window, a tool).
+  bool hidden = false;
+  bool shown = false;  // back in sight
 };
 
 class Input {

@@ -364,6 +364,12 @@ class SdlBackend final : public Backend {
   AppEvents TakeAppEvents() override { return std::exchange(app_, {}); }
 
  private:
+  // Events come in order within a frame (creating the renderer hides and
+  // shows the window once): the last one says where the frame ends.
+  void SetInSight(bool inSight) {
+    app_.hidden = !inSight;
+    app_.shown = inSight;
+  }
   using Placed = PlacedWidget;
 
   void UpdateDisplay();
@@ -566,15 +572,19 @@ bool SdlBackend::BeginFrame(float& realDt, PointerState& pointer) {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) app_.focusLost = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) app_.focusGained = true;
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetInSight(false);
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED) SetInSight(true);
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)
           redraw_ = true;
         break;
       case SDL_APP_WILLENTERBACKGROUND:
         app_.focusLost = true;
+        SetInSight(false);
         break;
       case SDL_APP_DIDENTERFOREGROUND:
         app_.focusGained = true;
+        SetInSight(true);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
