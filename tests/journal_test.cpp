@@ -4,16 +4,30 @@
 // journal goes when the battle ends.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/manager.h"
 #include "game/battle_journal.h"
+#include "game/scenario.h"
 #include "game/session.h"
 #include "platform/backend.h"
+#include "platform/store.h"
 
 namespace {
+
+// The first active, enabled button with that handler.
+eng::Button* FindButton(eng::World& world, const std::string& handler) {
+  eng::Button* found = nullptr;
+  world.ForEachActive([&](eng::GameObject* o) {
+    if (auto* b = o->GetComponent<eng::Button>(); !found && b && b->enabled() && b->handler == handler) found = b;
+  });
+  return found;
+}
 
 struct Battle {
   explicit Battle(std::unique_ptr<eng::Store> store = nullptr) {
@@ -37,11 +51,15 @@ struct Battle {
   }
   void Tap(eng::GameObject* o) {
     ASSERT_NE(o, nullptr);
-    eng::Vec2 v = session->world().mainCamera()->WorldToView(o->position().xy());
+    eng::Vec2 v = game::ViewPointOf(session->world(), o);
     Frame({.pressed = true, .held = true, .view = v});
     Frame({.released = true, .view = v});
   }
   eng::GameObject* Find(const char* name) { return session->world().Find(name); }
+  eng::GameObject* ButtonWith(const char* handler) {
+    eng::Button* found = FindButton(session->world(), handler);
+    return found ? found->gameObject() : nullptr;
+  }
   eng::GameObject* Button(const char* menuOwner, const char* name) {
     eng::GameObject* spot = Find(menuOwner);
     eng::GameObject* menu = spot ? spot->FindChild("Interface") : nullptr;
@@ -115,8 +133,11 @@ TEST(Journal, ACutJournalResumesToTheStateOfItsLastCompleteFrame) {
 }
 
 TEST(Journal, AJournalOfAnotherVersionIsDroppedWithAMessage) {
-  for (const char* text : {"TDJ 0 0.0.1\nseed 1\nlevel 1\nstart now\ngo\nt 5\n", "not a journal at all",
-                           ("TDJ " + game::JournalVersion() + "\nseed x\n").c_str()}) {
+  const std::string ours = "TDJ " + game::JournalVersion() + "\nseed 1\nlevel 1\nstart now\n";
+  for (const std::string& text : {std::string("TDJ 0 0.0.1\nseed 1\nlevel 1\nstart now\ngo\nt 5\n"),
+                                  std::string("not a journal at all"), "TDJ " + game::JournalVersion() + "\nseed x\n",
+                                  ours, ours + "go\n5 P 0.5\n", ours + "go\n9 P 0.5 0.5\n3 R 0.5 0.5\n",
+                                  ours + "go\nt 60\nt 30\n", ours + "go\n4 Q 1 1\n"}) {
     Battle r(StoreWithJournal(text));
     std::string why;
     EXPECT_FALSE(r.session->UnfinishedBattle(&why)) << text;
@@ -125,19 +146,26 @@ TEST(Journal, AJournalOfAnotherVersionIsDroppedWithAMessage) {
   }
 }
 
-TEST(Journal, TheJournalGoesWhenTheBattleIsLost) {
-  Battle r;
-  ASSERT_TRUE(r.Start());
-  r.Play();
-  r.RunTo(200);
-  EXPECT_NE(r.session->store().Journal(), "");
-  for (int i = 0; i < 60 * 400 && !battle::Manager::isFinishing; ++i) r.Frame();
-  ASSERT_LE(battle::Manager::life, 0);
-  r.Frame();
-  EXPECT_EQ(r.session->store().Journal(), "");
-}
+// The main menu on a store holding `journal` (none when empty).
+struct Menu {
+  explicit Menu(const std::string& journal) {
+    game::SessionOptions opts;
+    opts.memoryStore = true;
+    session = std::make_unique<game::Session>(opts, backend);
+    if (!journal.empty()) session->UseStore(StoreWithJournal(journal));
+    std::string error;
+    EXPECT_TRUE(session->Start(&error)) << error;
+    Frames(5);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) session->Frame();
+  }
+  eng::Button* Offer(const char* handler) { return FindButton(session->world(), handler); }
+  eng::HeadlessBackend backend;
+  std::unique_ptr<game::Session> session;
+};
 
-TEST(Journal, TheMainMenuOffersTheUnfinishedBattleAndItsButtonResumesIt) {
+TEST(Journal, TheMainMenuOffersOnlyAPlayableUnfinishedBattleAndItsButtonResumesIt) {
   Battle full;
   ASSERT_TRUE(full.Start());
   full.Play();
@@ -145,32 +173,135 @@ TEST(Journal, TheMainMenuOffersTheUnfinishedBattleAndItsButtonResumesIt) {
   std::string text = full.session->store().Journal();
   auto j = game::ParseJournal(text, nullptr);
   ASSERT_TRUE(j);
+  std::string otherVersion = "TDJ 0 0.0.1" + text.substr(text.find('\n'));
 
-  for (bool unfinished : {false, true}) {
-    eng::HeadlessBackend backend;
-    game::SessionOptions opts;
-    opts.memoryStore = true;
-    game::Session menu(opts, backend);
-    if (unfinished) menu.UseStore(StoreWithJournal(text));
-    std::string error;
-    ASSERT_TRUE(menu.Start(&error)) << error;
-    for (int i = 0; i < 5; ++i) menu.Frame();
-    eng::Button* offer = nullptr;
-    menu.world().ForEachActive([&](eng::GameObject* o) {
-      if (auto* b = o->GetComponent<eng::Button>(); b && b->handler == "ResumeBattle") offer = b;
-    });
-    EXPECT_EQ(offer != nullptr, unfinished) << "offered only when a battle waits";
-    if (!offer) continue;
-    offer->Click();
-    menu.Frame();
-    EXPECT_EQ(menu.world().activeScene(), menu.assets().sceneIndex("Battle"));
-    EXPECT_EQ(menu.world().time().frameCount, j->frames);
+  for (const std::string& journal : {std::string(), otherVersion, text}) {
+    Menu menu(journal);
+    bool playable = journal == text;
+    EXPECT_EQ(menu.Offer("ResumeBattle") != nullptr, playable) << journal.substr(0, 20);
+    EXPECT_EQ(menu.Offer("DiscardBattle") != nullptr, playable);
+    EXPECT_EQ(menu.session->store().Journal(), playable ? text : "") << "another version's journal is dropped";
+    if (!playable) continue;
+    menu.Offer("ResumeBattle")->Click();
+    menu.Frames(1);
+    EXPECT_EQ(menu.session->world().activeScene(), menu.session->assets().sceneIndex("Battle"));
+    EXPECT_EQ(menu.session->world().time().frameCount, j->frames);
     auto* m = battle::Manager::_instance.get();
     ASSERT_NE(m, nullptr);
     EXPECT_TRUE(m->panel_pause->activeSelf());
     m->ConTinue();
-    EXPECT_EQ(menu.world().StateHash(), full.hashes[j->frames - 1]);
+    EXPECT_EQ(menu.session->world().StateHash(), full.hashes[j->frames - 1]);
   }
+}
+
+// "Discard" deletes the waiting battle on a second tap; a first tap alone
+// lapses. Starting another battle deletes it too.
+TEST(Journal, DecliningTheUnfinishedBattleDeletesItsJournal) {
+  Battle full;
+  ASSERT_TRUE(full.Start());
+  full.Play();
+  full.RunTo(300);
+  std::string text = full.session->store().Journal();
+
+  Menu menu(text);
+  eng::Button* discard = menu.Offer("DiscardBattle");
+  ASSERT_NE(discard, nullptr);
+  auto* label = discard->gameObject()->FindChild("Label")->GetComponent<eng::Text>();
+  discard->Click();
+  menu.Frames(1);
+  EXPECT_EQ(label->text, "Sure?");
+  menu.Frames(4 * 60);
+  EXPECT_EQ(label->text, "Discard") << "an unconfirmed tap lapses";
+  EXPECT_EQ(menu.session->store().Journal(), text);
+  discard->Click();
+  menu.Frames(1);
+  discard->Click();
+  menu.Frames(1);
+  EXPECT_EQ(menu.session->store().Journal(), "");
+  EXPECT_EQ(menu.Offer("ResumeBattle"), nullptr);
+  EXPECT_EQ(menu.Offer("DiscardBattle"), nullptr);
+
+  Battle another(StoreWithJournal(text));
+  ASSERT_TRUE(another.Start());
+  another.RunTo(60);
+  auto now = game::ParseJournal(another.session->store().Journal(), nullptr);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->frames, 60) << "only the new battle's journal";
+  EXPECT_TRUE(now->inputs.empty());
+  EXPECT_EQ(another.session->store().LastBattleJournal(), "") << "a discarded battle is not kept";
+}
+
+// Lost or left, a battle is no longer offered for resume; its journal,
+// complete to its last frame, is kept apart as the last battle's (replacing
+// the one before), and replayed it ends as the battle did.
+TEST(Journal, AFinishedBattleIsNeverResumedButKeptAsTheLastBattle) {
+  struct Ending {
+    const char* name;
+    void (*end)(Battle&);
+  } endings[] = {
+      {"lost",
+       [](Battle& b) {
+         for (int i = 0; i < 60 * 400 && !battle::Manager::isFinishing; ++i) b.Frame();
+         EXPECT_LE(battle::Manager::life, 0);
+       }},
+      {"left for the map",
+       [](Battle& b) {
+         b.Tap(b.ButtonWith("PauseGame"));
+         b.Tap(b.ButtonWith("SelectLV"));
+         for (int i = 0; i < 120; ++i) b.Frame();
+         EXPECT_EQ(b.session->world().activeScene(), b.session->assets().sceneIndex("Map"));
+       }},
+  };
+  for (const Ending& e : endings) {
+    SCOPED_TRACE(e.name);
+    auto store = std::make_unique<eng::MemoryStore>();
+    store->AppendJournal("an older battle");
+    store->FinishJournal();
+    Battle r(std::move(store));
+    eng::Store& kept = r.session->store();
+    ASSERT_TRUE(r.Start());
+    r.Play();
+    r.RunTo(200);
+    EXPECT_NE(kept.Journal(), "");
+    e.end(r);
+    r.Frame();
+    EXPECT_EQ(kept.Journal(), "") << "nothing is left to resume";
+    auto j = game::ParseJournal(kept.LastBattleJournal(), nullptr);
+    ASSERT_TRUE(j) << kept.LastBattleJournal().substr(0, 40);
+    EXPECT_LT(j->frames, static_cast<long>(r.hashes.size()));
+    EXPECT_GT(j->frames, static_cast<long>(r.hashes.size()) - 130) << "complete to the frame it ended on";
+    Battle replay;
+    std::string error;
+    ASSERT_TRUE(replay.session->Replay(*j, &error)) << error;
+    for (long f = 0; f < j->frames; ++f) replay.Frame();
+    EXPECT_EQ(replay.hashes.back(), r.hashes[j->frames - 1]);
+  }
+}
+
+// A battle won on a saved-progress file: no journal waits for resume, and
+// the one kept, replayed, wins again.
+TEST(Journal, AWonBattleOnAFileIsKeptForAReplayThatWinsAgain) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("journal-won-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS) + "/level1_archers_win.txt", "", {}, {},
+                                 {dir.string(), false});
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.outcome, "won");
+  auto store = eng::OpenSqliteStore((dir / "progress.db").string());
+  EXPECT_EQ(store->Journal(), "");
+  auto j = game::ParseJournal(store->LastBattleJournal(), nullptr);
+  fs::remove_all(dir);
+  ASSERT_TRUE(j);
+  Battle replay;
+  std::string error;
+  ASSERT_TRUE(replay.session->Replay(*j, &error)) << error;
+  for (long f = 0; f < j->frames; ++f) replay.Frame();
+  auto* m = battle::Manager::_instance.get();
+  ASSERT_NE(m, nullptr);
+  EXPECT_TRUE(m->panel_win->activeSelf());
+  EXPECT_EQ(replay.session->store().GetInt("Star1"), 3);
+  EXPECT_EQ(replay.session->store().GetInt("Lock"), 2);
 }
 
 TEST(Journal, AReplayPlaysTheBattleBackFrameByFrame) {

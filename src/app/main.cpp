@@ -31,7 +31,8 @@ const char* kUsage =
     "  --scenario FILE    run a scenario script headless and print its JSON line\n"
     "                     (with --data-dir, on that folder's saved progress)\n"
     "  --resume           go on with the unfinished battle of the saved progress\n"
-    "  --export-replay FILE  write the unfinished battle's journal to FILE\n"
+    "  --export-replay FILE  write the journal of the unfinished battle, else of the\n"
+    "                     last one played, to FILE\n"
     "  --replay FILE      play back a battle journal written by --export-replay\n"
     "  --version          the game's version and where its data is\n"
     "  --help             this text\n";
@@ -185,9 +186,11 @@ int main(int argc, char** argv) {
   auto session = std::make_unique<game::Session>(opts, *backend);
   std::string error, dropped;
   if (!exportReplay.empty()) {
+    // The unfinished battle, when there is one, is the newer.
     std::string journal = session->store().Journal();
+    if (journal.empty()) journal = session->store().LastBattleJournal();
     if (journal.empty()) {
-      std::cerr << "towerdefence: no unfinished battle to export\n";
+      std::cerr << "towerdefence: no battle to export\n";
       return 1;
     }
     std::ofstream(exportReplay, std::ios::binary) << journal;

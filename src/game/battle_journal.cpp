@@ -92,6 +92,10 @@ void JournalWriter::Record(long frame, const eng::PointerState& p, const eng::Ap
 
 std::string JournalWriter::Due(long frame) {
   if (!pressed_ && frame + 1 - lastFlush_ < kFramesPerBatch) return "";
+  return Rest(frame);
+}
+
+std::string JournalWriter::Rest(long frame) {
   std::string batch = pending_ + "t " + std::to_string(frame + 1) + "\n";
   pending_.clear();
   pressed_ = false;

@@ -67,6 +67,8 @@ class JournalWriter {
   // After frame `frame` ran: the batch to store now ("" = keep gathering).
   // A batch goes out at every press and at least once a second.
   std::string Due(long frame);
+  // After frame `frame` ran, the last of the battle: what is left.
+  std::string Rest(long frame);
   // Continue after `frames` frames whose last input state was this.
   void ContinueFrom(long frames, const eng::PointerState& p, const eng::Display& d);
 

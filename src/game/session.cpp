@@ -61,7 +61,14 @@ int StartScene(eng::Assets& assets, const SessionOptions& opts) {
   return opts.level > 0 && battle >= 0 ? battle : 0;
 }
 
-bool Session::Start(std::string* error) { return StartWith(nullptr, error); }
+// A journal this game cannot play again is dropped here, so the menu never
+// offers it.
+bool Session::Start(std::string* error) {
+  std::string dropped;
+  UnfinishedBattle(&dropped);
+  if (!dropped.empty()) eng::Log("%s", dropped.c_str());
+  return StartWith(nullptr, error);
+}
 
 bool Session::Resume(const ParsedJournal& journal, std::string* error) { return StartWith(&journal, error); }
 
@@ -211,7 +218,7 @@ void Session::StepGame() {
   }
   if (recording_) journal_.Record(journalFrame_, p, app, backend_.display());
   StepWorld(p, app);
-  if (recording_) JournalFrame(p, app);
+  if (recording_) JournalFrame();
 }
 
 void Session::BeginJournal(const JournalStart& start) {
@@ -222,22 +229,20 @@ void Session::BeginJournal(const JournalStart& start) {
   recording_ = true;
 }
 
-// After a frame ran: the battle's end, or leaving it, drops the journal.
-void Session::JournalFrame(const eng::PointerState&, const eng::AppEvents&) {
+// After a frame ran. Won, lost or left, the battle is no longer one to
+// resume; its journal, complete to this frame, is kept as the last battle's.
+void Session::JournalFrame() {
   auto* m = battle::Manager::_instance.get();
   bool over = battle::Manager::isFinishing || (m && m->panel_win && m->panel_win->activeSelf());
   if (over || world_->activeScene() != battleScene_) {
-    EndJournal();
+    store_->AppendJournal(journal_.Rest(journalFrame_));
+    store_->FinishJournal();
+    recording_ = false;
     return;
   }
   std::string batch = journal_.Due(journalFrame_);
   if (!batch.empty()) store_->AppendJournal(batch);
   ++journalFrame_;
-}
-
-void Session::EndJournal() {
-  store_->ClearJournal();
-  recording_ = false;
 }
 
 // Frame by frame as the journal says, unheard and undrawn; then the music

@@ -60,11 +60,10 @@ class Session {
   // One fixed game frame with the input gathered for it.
   void StepGame();
   void StepWorld(const eng::PointerState& p, const eng::AppEvents& app);
-  // The journal: begun when a battle loads, fed every frame, dropped when
-  // the battle ends or is left.
+  // The journal: begun when a battle loads, fed every frame, set aside as
+  // the last battle's when the battle ends or is left.
   void BeginJournal(const JournalStart& start);
-  void JournalFrame(const eng::PointerState& p, const eng::AppEvents& app);
-  void EndJournal();
+  void JournalFrame();
   void PlayAgain(const ParsedJournal& j);
 
   SessionOptions opts_;

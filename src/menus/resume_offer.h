@@ -1,7 +1,9 @@
-// The main menu's "Resume battle" button: shown only while the saved
-// progress holds the journal of a battle the game was killed in. Tapping it
-// asks the session to play that battle again and go on with it; starting
-// another battle instead drops it.
+// The main menu's offer of the battle the game was killed in: "Resume
+// battle", shown only while the saved progress holds such a battle's
+// journal, and "Discard" beside it. Resuming asks the session to play that
+// battle again and go on with it. Discarding takes a second tap, so a slip
+// of the thumb loses nothing; it deletes the journal, as starting another
+// battle does.
 #pragma once
 #include "platform/engine.h"
 
@@ -9,11 +11,31 @@ namespace menus {
 
 class ResumeOffer : public eng::Behaviour {
   ENG_COMPONENT(ResumeOffer)
-  static void Reflect(eng::Reflector<ResumeOffer>& r) { r.method("ResumeBattle", &ResumeOffer::ResumeBattle); }
+  // Template values: discardLabel, the Discard button's text; confirmText,
+  // what it says while a second tap would discard; confirmSeconds, how long
+  // it waits for that tap.
+  static void Reflect(eng::Reflector<ResumeOffer>& r) {
+    r.field("discardLabel", &ResumeOffer::discardLabel);
+    r.field("confirmText", &ResumeOffer::confirmText);
+    r.field("confirmSeconds", &ResumeOffer::confirmSeconds);
+    r.method("ResumeBattle", &ResumeOffer::ResumeBattle);
+    r.method("DiscardBattle", &ResumeOffer::DiscardBattle);
+  }
   // Set by the button; the session takes it after the frame.
   static inline bool requested = false;
+  eng::Ref<eng::Text> discardLabel;
+  std::string confirmText = "Sure?";
+  float confirmSeconds = 3;
+
   void Start() override;
+  void Update() override;
   void ResumeBattle();
+  void DiscardBattle();
+
+ private:
+  void Disarm();
+  float armed_ = 0;  // seconds left for the confirming tap
+  std::string idleText_;
 };
 
 }  // namespace menus

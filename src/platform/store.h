@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace eng {
 
@@ -20,6 +21,10 @@ class Store {
   virtual void AppendJournal(const std::string& chunk) = 0;
   virtual std::string Journal() = 0;
   virtual void ClearJournal() = 0;
+  // At a battle's end its journal becomes the last battle's (replacing the
+  // one before), kept for a replay but never resumed; none is left running.
+  virtual void FinishJournal() = 0;
+  virtual std::string LastBattleJournal() = 0;
 };
 
 class MemoryStore : public Store {
@@ -34,10 +39,12 @@ class MemoryStore : public Store {
   void AppendJournal(const std::string& chunk) override { journal_ += chunk; }
   std::string Journal() override { return journal_; }
   void ClearJournal() override { journal_.clear(); }
+  void FinishJournal() override { lastBattle_ = std::exchange(journal_, {}); }
+  std::string LastBattleJournal() override { return lastBattle_; }
 
  private:
   std::map<std::string, int> values_;
-  std::string journal_;
+  std::string journal_, lastBattle_;
 };
 
 // SQLite file. A file that cannot be opened or fails its integrity check is

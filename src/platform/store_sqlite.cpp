@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <system_error>
 #include <thread>
 
@@ -23,7 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const char* const kTable = "kv";
-const char* const kJournalTable = "journal";
+// The running battle's journal, and the last finished battle's.
+const char* const kJournalTables[] = {"journal", "last_battle"};
 
 // Files SQLite may keep beside the database. They belong to the damaged
 // file: left at the old path, a hot journal would be replayed into the
@@ -79,7 +81,9 @@ bool SchemaIsOurs(sqlite3* db, std::string* error) {
   int rc;
   while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
     auto name = reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0));
-    if (name && std::string(name) == kJournalTable) continue;
+    if (name && std::find(std::begin(kJournalTables), std::end(kJournalTables), std::string(name)) !=
+                    std::end(kJournalTables))
+      continue;
     ++count;
     ours = ours || (name && std::string(name) == kTable);
   }
@@ -193,14 +197,8 @@ class SqliteStore : public Store {
     Warn(ok);
   }
 
-  std::string Journal() override {
-    std::string out;
-    Statement read(db_, "SELECT chunk FROM journal ORDER BY id");
-    if (!read) return out;
-    while (sqlite3_step(read.get()) == SQLITE_ROW)
-      if (auto* text = sqlite3_column_text(read.get(), 0)) out += reinterpret_cast<const char*>(text);
-    return out;
-  }
+  std::string Journal() override { return Chunks("SELECT chunk FROM journal ORDER BY id"); }
+  std::string LastBattleJournal() override { return Chunks("SELECT chunk FROM last_battle ORDER BY id"); }
 
   void ClearJournal() override {
     Statement drop(db_, "DELETE FROM journal");
@@ -209,7 +207,30 @@ class SqliteStore : public Store {
     Warn(ok);
   }
 
+  // One transaction: a kill halfway leaves either journal as it was.
+  void FinishJournal() override {
+    bool ok = Exec(db_, "BEGIN IMMEDIATE", nullptr);
+    if (ok) {
+      ok = Exec(db_,
+                "DELETE FROM last_battle; INSERT INTO last_battle (id, chunk) SELECT id, chunk FROM journal; "
+                "DELETE FROM journal; COMMIT",
+                nullptr);
+      if (!ok) Exec(db_, "ROLLBACK", nullptr);
+    }
+    if (ok) Persist();
+    Warn(ok);
+  }
+
  private:
+  std::string Chunks(const char* sql) {
+    std::string out;
+    Statement read(db_, sql);
+    if (!read) return out;
+    while (sqlite3_step(read.get()) == SQLITE_ROW)
+      if (auto* text = sqlite3_column_text(read.get(), 0)) out += reinterpret_cast<const char*>(text);
+    return out;
+  }
+
   void Warn(bool ok) {
     if (ok || warned_) return;
     warned_ = true;
@@ -286,7 +307,7 @@ sqlite3* OpenFile(const std::string& path, int flags, int busyMs, std::string* e
 // The file says it is ours in its header, and which layout it has. A file
 // from before the layout was numbered has neither (id 0, version 0).
 constexpr int kApplicationId = 0x54446566;
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Each step brings a file from version i to i + 1.
 const char* const kMigrations[kSchemaVersion] = {
@@ -294,6 +315,8 @@ const char* const kMigrations[kSchemaVersion] = {
     "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, value INTEGER)",
     // 2: the running battle's input journal, in the order written.
     "CREATE TABLE IF NOT EXISTS journal (id INTEGER PRIMARY KEY, chunk TEXT NOT NULL)",
+    // 3: the last finished battle's journal, kept for a replay.
+    "CREATE TABLE IF NOT EXISTS last_battle (id INTEGER PRIMARY KEY, chunk TEXT NOT NULL)",
 };
 
 struct Header {
