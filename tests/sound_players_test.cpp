@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "audio/sound_players.h"
+#include "game/scenario.h"
+#include "platform/backend.h"
 #include "test_world.h"
 
 using namespace eng;
@@ -162,4 +164,22 @@ TEST(SoundPlayersData, TheShippedPlayersAndHeroesLoad) {
   ASSERT_FALSE(t.audio().events.empty());
   EXPECT_EQ(t.audio().events[0].clip, "music_menu");
   EXPECT_TRUE(t.audio().events[0].loop);
+}
+
+// Level 1 with nobody defending is lost in wave 4; its bats (four) and
+// shamans (three) all come in wave 3. Each bat cries once as it flies in,
+// not each time it turns, and each shaman comes with one summoning swell.
+TEST(SoundPlayersScenario, FlyersCryAndShamansSwellOnceAsTheyComeIn) {
+  int cries = 0, swells = 0;
+  auto r = game::RunScenarioFile(TD_TEST_SCENARIOS "/level1_no_towers.txt", "", [&](eng::World& w, eng::Assets&) {
+    if (auto* rec = dynamic_cast<eng::RecordingAudioSink*>(&w.audio()))
+      for (auto& e : rec->events) {
+        cries += e.clip == "bird_cry";
+        swells += e.clip == "minion_spawn";
+      }
+  });
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_NE(r.json.find("\"wave\":4,"), std::string::npos) << r.json;
+  EXPECT_EQ(cries, 4);
+  EXPECT_EQ(swells, 3);
 }

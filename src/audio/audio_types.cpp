@@ -10,6 +10,7 @@ void RegisterProgressAudioTypes() {
   r.add<Music>();
   r.add<SoundTower>();
   r.add<Sound_Enemy>();
+  r.add<EnemyVoice>();
   r.add<battle::SpawnLevel>();
 }
 

@@ -206,4 +206,11 @@ void Sound_Enemy::SetSound(bool on) {
   if (auto* i = _instance.get()) Mute(i->_audio, !on);
 }
 
+// ---------------------------------------------------------------- EnemyVoice
+
+void EnemyVoice::Reflect(eng::Reflector<EnemyVoice>& r) {
+  r.method("SpawnSound", &EnemyVoice::SpawnSound);
+  r.method("Twitter", &EnemyVoice::Twitter);
+}
+
 }  // namespace audio

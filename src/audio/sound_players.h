@@ -122,4 +122,14 @@ class Sound_Enemy : public eng::Behaviour {
   void OneShot(const eng::ClipRef& clip);
 };
 
+// On an enemy template: lets the enemy's animation events (which call only
+// the animated object's own components) play the enemy sound player's
+// calls, e.g. a flyer's cry as it comes in.
+class EnemyVoice : public eng::Behaviour {
+  ENG_COMPONENT(EnemyVoice)
+  static void Reflect(eng::Reflector<EnemyVoice>& r);
+  void SpawnSound() { Sound_Enemy::Play(&Sound_Enemy::SpawnSound); }
+  void Twitter() { Sound_Enemy::Play(&Sound_Enemy::Twitter); }
+};
+
 }  // namespace audio
