@@ -139,7 +139,9 @@ TEST_F(Game, EveryMenuControlIsAtLeastAsLargeAsTheBattlesButtons) {
       if (auto* b = o->GetComponent<Button>()) {
         EXPECT_GE(std::min(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y)), 0.78f) << o->name;
       }
-      if (auto* t = o->GetComponent<Text>()) EXPECT_GE(t->fontSize * std::fabs(s.y), 0.34f - 1e-4f) << o->name;
+      if (auto* t = o->GetComponent<Text>()) {
+        EXPECT_GE(t->fontSize * std::fabs(s.y), 0.34f - 1e-4f) << o->name;
+      }
     });
   }
 }
@@ -324,7 +326,9 @@ TEST_F(Game, ResetGivesBackEveryStarAndLeavesOnlyTheFirstNodesOpen) {
     for (int k = 1; k <= 5; ++k) {
       EXPECT_EQ(Key(progress::PerkKey(b, k)), 0);
       EXPECT_FALSE(nodes[k - 1]->boughtMark->activeSelf());
-      if (k > 1) EXPECT_TRUE(Grey(nodes[k - 1]));
+      if (k > 1) {
+        EXPECT_TRUE(Grey(nodes[k - 1]));
+      }
     }
   }
   for (auto [k, v] : Keys{{"Star1", 3}, {"Star2", 2}, {"Lock", 3}, {"Hero2", 1}, {"Rung", 1}}) EXPECT_EQ(Key(k), v) << k;

@@ -51,10 +51,18 @@ class StepCounter : public Behaviour {
   }
 };
 
+// One empty folder for the whole run, gone when the run ends.
 std::string EmptyAssets() {
-  fs::path p = fs::temp_directory_path() / ("physics-test-empty-assets-" + std::to_string(::getpid()));
-  fs::create_directories(p);
-  return p.string();
+  struct Folder {
+    fs::path p = fs::temp_directory_path() / ("physics-test-empty-assets-" + std::to_string(::getpid()));
+    Folder() { fs::create_directories(p); }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(p, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.p.string();
 }
 
 class Physics : public ::testing::Test {

@@ -115,8 +115,9 @@ TEST(WavePreviewPlace, HidesNoBuildSpotOrHudOnAnyLevelOrShape) {
         eng::Vec2 at = f.WorldToPixel(node->gameObject()->position().xy());
         eng::PixelRect spot{at.x - box->size.x * f.ppu / 2, at.y - box->size.y * f.ppu / 2, box->size.x * f.ppu,
                             box->size.y * f.ppu};
-        if (!shown[0]->seeThrough())
+        if (!shown[0]->seeThrough()) {
           EXPECT_LT(eng::OverlapArea(card, spot), 1) << "over " << node->gameObject()->name;
+        }
       }
     }
   }
