@@ -239,7 +239,7 @@ void Circle_Spawn::ShowPreview() {
   } else {
     if (auto* p = shown_->GetComponent<WavePreview>()) p->ShowBonus(bonus);
     eng::Vec2 size{float(f.display.width), float(f.display.height)};
-    size_t menus = eng::TheWorld().FindObjectsOfType<eng::ThumbSized>().size();
+    size_t menus = eng::TheWorld().menusShown();
     if (!eng::SamePosition(f.camera, placedFor_) || !eng::SamePosition(size, placedOn_) || menus != menusFor_)
       PlacePreview(f);
   }

@@ -107,6 +107,9 @@ void ThumbSized::Awake() {
   Fit();
 }
 
+void ThumbSized::OnEnable() { gameObject()->world().OnMenuShown(true); }
+void ThumbSized::OnDisable() { gameObject()->world().OnMenuShown(false); }
+
 void ThumbSized::Update() { Fit(); }
 
 void ThumbSized::Fit() {

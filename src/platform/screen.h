@@ -94,6 +94,8 @@ class ThumbSized : public Behaviour {
   ENG_COMPONENT(ThumbSized)
   static void Reflect(Reflector<ThumbSized>&) {}
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

@@ -181,6 +181,10 @@ class World {
   void OnDeactivated(GameObject* obj);  // became inactive in hierarchy
   void OnBehaviourEnabled(Behaviour* b, bool on);
   void OnCameraLive(Camera* c, bool live);
+  // World-space menus (ThumbSized) on active objects: the menus keep the
+  // count, so code that waits for one to open or close need not walk the scene.
+  void OnMenuShown(bool shown) { menusShown_ += shown ? 1 : -1; }
+  size_t menusShown() const { return menusShown_; }
   void AdoptTree(GameObject* root);  // a freshly built tree enters the scene
   void AdoptComponent(Component* c);  // added to an object already in the scene
   GameObject* NewDetachedObject(const std::string& name);
@@ -233,6 +237,7 @@ class World {
   std::vector<Behaviour*> behaviours_;  // creation order; null = removed
   std::vector<Animator*> animators_;
   std::vector<Camera*> cameras_;  // live ones, in no order
+  size_t menusShown_ = 0;
   struct Queued {
     Behaviour* b;
     ObjectKey key;
