@@ -1,7 +1,8 @@
 // The battle journal: a battle played again from its journal reaches the
 // very state it had, a cut journal (a killed game) resumes to the state of
-// its last complete frame, a journal of another version is refused, and the
-// journal goes when the battle ends.
+// its last complete frame, a journal of another version is refused, the
+// menu offers the waiting battle or discards it, and a finished battle's
+// journal is kept for a replay only.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_players.h"
 #include "battle/manager.h"
 #include "game/battle_journal.h"
 #include "game/scenario.h"
 #include "game/session.h"
+#include "menus/menu_manager.h"
 #include "platform/backend.h"
 #include "platform/store.h"
 
@@ -302,6 +305,58 @@ TEST(Journal, AWonBattleOnAFileIsKeptForAReplayThatWinsAgain) {
   EXPECT_TRUE(m->panel_win->activeSelf());
   EXPECT_EQ(replay.session->store().GetInt("Star1"), 3);
   EXPECT_EQ(replay.session->store().GetInt("Lock"), 2);
+}
+
+// A battle entered through the main menu's options, the map, the upgrade
+// tree and the hero room: its journal alone (on a store that has none of
+// the keys) resumes it with the hero, the perk and the switches chosen, and
+// it goes on exactly as the battle never interrupted.
+TEST(Journal, ABattleEnteredThroughTheMenusResumesWithWhatTheyChose) {
+  const std::string menus =
+      "seed 3\nset-key Star1 3\nscene 0\nwait 0.5\n"
+      "tap-button ShowOption\ntap-on SoundManager2\ntap-on MusicManager2\ntap-button HideOption\n"
+      "tap-on ChangeMode\ntap-button SelectLV\nwait 1.5\n"
+      "tap-button ShowUpgrade\ntap-on Select_Upgrade Node1\ntap-on Select_Upgrade Node1\ntap-button HideUpgrade\n"
+      "tap-button ShowShopHero\ntap-on Choose_Hero Portrait2\ntap-button Change\ntap-button HideShopHero\n"
+      "tap-on Level Flag1\nwait 0.5\ntap-button Battle\nwait 1.5\n"
+      "tap-on Node Node4\nwait 0.2\ntap-on Turret Archer\ntap-on Turret Archer\nwait 1\n"
+      "tap-on Circle_Spawn\nwait 10\ntap-button PauseGame\n";
+  const std::string then = "tap-button ConTinue\nrun-frames 300\n";
+  namespace fs = std::filesystem;
+  fs::path played = fs::temp_directory_path() / ("journal-menus-" + std::to_string(::getpid()));
+  fs::path fresh = played.string() + "-fresh";
+  fs::remove_all(played);
+  fs::remove_all(fresh);
+  auto r = game::RunScenario(menus + "run-frames 120\n", "menus", "", {}, {}, {played.string(), false});
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_NE(r.json.find("\"skipped\":0"), std::string::npos) << "every tap found its target: " << r.json;
+  std::string text = eng::OpenSqliteStore((played / "progress.db").string())->Journal();
+  fs::create_directories(fresh);
+  eng::OpenSqliteStore((fresh / "progress.db").string())->AppendJournal(text);
+  auto j = game::ParseJournal(text, nullptr);
+  ASSERT_TRUE(j);
+  ASSERT_TRUE(j->start.loadedByFrame);
+
+  audio::Music::state = audio::SoundTower::state = audio::Sound_Enemy::state = true;
+  menus::ChangeMode::number = 0;
+  auto resumed = game::RunScenario(then, "then", "", {}, {}, {fresh.string(), true});
+  fs::remove_all(played);
+  fs::remove_all(fresh);
+  ASSERT_TRUE(resumed.ok) << resumed.error;
+  EXPECT_FALSE(audio::Music::state);
+  EXPECT_FALSE(audio::SoundTower::state);
+  EXPECT_EQ(menus::ChangeMode::number, 1);
+
+  auto prefix = game::RunScenario(menus, "menus");
+  ASSERT_TRUE(prefix.ok) << prefix.error;
+  long pausedAt = std::stol(prefix.json.substr(prefix.json.find("\"frames\":") + 9));
+  long cut = j->start.frames + j->frames;
+  ASSERT_GT(cut, pausedAt) << "the journal goes past the pause";
+  auto straight = game::RunScenario(menus + "run-frames " + std::to_string(cut - pausedAt) + "\n" + then, "straight");
+  ASSERT_TRUE(straight.ok) << straight.error;
+  EXPECT_NE(straight.json.find("\"Hero2\":1"), std::string::npos) << straight.json;
+  EXPECT_NE(straight.json.find("\"Hero\":1"), std::string::npos) << straight.json;
+  EXPECT_EQ(resumed.json, straight.json);
 }
 
 TEST(Journal, AReplayPlaysTheBattleBackFrameByFrame) {

@@ -8,7 +8,7 @@ namespace game {
 
 namespace {
 
-constexpr int kFormat = 1;
+constexpr int kFormat = 2;
 constexpr long kFramesPerBatch = 60;  // a second of play
 
 std::string Fmt(float v) {
@@ -54,9 +54,11 @@ std::string JournalWriter::Header(const JournalStart& s) const {
   h += "seed " + std::to_string(s.seed) + "\nlevel " + std::to_string(s.level) + "\n";
   for (auto& [k, v] : s.keys) h += "key " + k + " " + std::to_string(v) + "\n";
   h += "display " + DisplayText(s.display) + "\n";
-  h += s.loadedByFrame
-           ? "start step " + Hex(s.clock) + " " + std::to_string(s.frames) + " " + Hex(s.backlog) + "\n"
-           : std::string("start now\n");
+  h += "switches " + std::to_string(int(s.music)) + " " + std::to_string(int(s.sound)) + "\n";
+  h += "mode " + std::to_string(s.mode) + "\n";
+  h += s.loadedByFrame ? "start step " + Hex(s.clock) + " " + std::to_string(s.frames) + " " + Hex(s.backlog) +
+                             " " + Hex(s.timeScale) + "\n"
+                       : std::string("start now\n");
   return h + "go\n";
 }
 
@@ -135,13 +137,24 @@ std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* 
         j.start.keys[k] = v;
       } else if (w == "display") {
         if (!ReadDisplay(in, j.start.display)) return bad();
+      } else if (w == "switches") {
+        int music, sound;
+        if (!(in >> music >> sound) || music < 0 || music > 1 || sound < 0 || sound > 1) return bad();
+        j.start.music = music;
+        j.start.sound = sound;
+      } else if (w == "mode") {
+        if (!(in >> j.start.mode)) return bad();
       } else if (w == "start") {
         std::string how;
         in >> how;
         started = true;
         if (how == "step") {
           j.start.loadedByFrame = true;
-          if (!ReadHex(in, j.start.clock) || !(in >> j.start.frames) || !ReadHex(in, j.start.backlog)) return bad();
+          double scale;
+          if (!ReadHex(in, j.start.clock) || !(in >> j.start.frames) || !ReadHex(in, j.start.backlog) ||
+              !ReadHex(in, scale))
+            return bad();
+          j.start.timeScale = static_cast<float>(scale);
         } else if (how != "now") {
           return bad();
         }

@@ -6,8 +6,10 @@
 // Text, one record a line:
 //   TDJ <format> <game version>          first line
 //   seed S | level N | key NAME VALUE | display W H DPI SX SY SW SH
+//   switches MUSIC SOUND | mode N        what the menus set that outlives
+//                                        scenes and is not a saved key
 //   start now                            loaded as the game started
-//   start step CLOCK FRAMES BACKLOG      loaded by a frame (hex floats)
+//   start step CLOCK FRAMES BACKLOG SCALE  loaded by a frame (hex floats)
 //   go                                   end of the header
 //   F P|R|B|H|M X Y                      pointer at frame F: pressed, released,
 //                                        both, moved while held, moved
@@ -31,10 +33,13 @@ struct JournalStart {
   int level = 1;
   std::map<std::string, int> keys;
   eng::Display display;
+  bool music = true, sound = true;  // the switches
+  int mode = 0;                     // the main menu's mode label
   bool loadedByFrame = false;  // "start step": the clock values below apply
   double clock = 0;
   long frames = 0;
   double backlog = 0;
+  float timeScale = 1;
 };
 
 struct JournalInput {

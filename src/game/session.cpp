@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "audio/sound_players.h"
 #include "battle/manager.h"
 #include "battle/spawn_level.h"
 #include "game/data_error_panel.h"
+#include "menus/menu_manager.h"
 #include "menus/resume_offer.h"
 #include "game/game_types.h"
 #include "game/template_paths.h"
@@ -100,9 +102,13 @@ bool Session::StartWith(const ParsedJournal* resume, std::string* error) {
     opts_.scene = -1;
     opts_.seed = resume->start.seed;
     eng::Random::InitState(opts_.seed);
-    // The saved keys in force when it began (a replay brings its own).
+    // The saved keys in force when it began (a replay brings its own), and
+    // what else the menus had set.
     for (auto& [k, v] : resume->start.keys)
       if (store_->GetInt(k) != v || !store_->HasKey(k)) store_->SetInt(k, v);
+    audio::Music::state = resume->start.music;
+    audio::SoundTower::state = audio::Sound_Enemy::state = resume->start.sound;
+    menus::ChangeMode::number = resume->start.mode;
   }
   ApplyLaunchOptions(opts_);
   world_->SetDisplay(backend_.display());
@@ -114,26 +120,28 @@ bool Session::StartWith(const ParsedJournal* resume, std::string* error) {
     // own set-up marks them to survive, but only on the first frame, after
     // the scene below has loaded: so they survive from birth. Created first,
     // they also start first, and the scene's music cue comes after.
+    eng::GameObject* players = nullptr;
     if (world_->TemplateExists(paths::SoundPlayers.path())) {
       assets_->CheckTemplate(*world_, paths::SoundPlayers.path());
-      if (eng::GameObject* players = world_->Instantiate(paths::SoundPlayers.path(), {}))
-        world_->DontDestroyOnLoad(players);
+      if ((players = world_->Instantiate(paths::SoundPlayers.path(), {}))) world_->DontDestroyOnLoad(players);
     }
     int first = StartScene(*assets_, opts_);
     if (resume && resume->start.loadedByFrame) {
+      // A battle entered from the map found each player already standing on
+      // its own ahead of the scene, where its set-up had put it: the same
+      // order of objects, and of their frames.
+      if (players)
+        for (eng::GameObject* p : std::vector<eng::GameObject*>(players->children())) world_->DontDestroyOnLoad(p);
       // As it was: the battle loads in the first frame, from the clock it had.
       eng::TimeState& t = world_->time();
       t.time = resume->start.clock;
       t.frameCount = resume->start.frames;
+      t.timeScale = resume->start.timeScale;
       world_->setPhysicsBacklog(resume->start.backlog);
       world_->LoadScene(first);
     } else {
       if (!resume && first == battleScene_ && battleScene_ >= 0) {
-        JournalStart s;
-        s.seed = opts_.seed;
-        s.level = opts_.level;
-        s.keys = store_->All();
-        s.display = backend_.display();
+        JournalStart s = StartRecord(opts_.seed, opts_.level);
         BeginJournal(s);
       }
       world_->LoadSceneNow(first);
@@ -204,21 +212,32 @@ void Session::StepGame() {
   // A battle about to load through this frame starts its journal here, from
   // a fresh seed, so it does not depend on the menus before it.
   if (!recording_ && !replay_ && battleScene_ >= 0 && world_->SceneLoadDue() == battleScene_) {
-    JournalStart s;
-    s.seed = eng::Random::NextSeed();
+    JournalStart s = StartRecord(eng::Random::NextSeed(), battle::SpawnLevel::level);
     eng::Random::InitState(s.seed);
-    s.level = battle::SpawnLevel::level;
-    s.keys = store_->All();
-    s.display = backend_.display();
     s.loadedByFrame = true;
     s.clock = world_->time().time;
     s.frames = world_->time().frameCount;
     s.backlog = world_->physicsBacklog();
+    s.timeScale = world_->time().timeScale;
     BeginJournal(s);
   }
   if (recording_) journal_.Record(journalFrame_, p, app, backend_.display());
   StepWorld(p, app);
   if (recording_) JournalFrame();
+}
+
+// Everything a battle depends on besides its inputs: what the menus before
+// it chose lives on in the saved keys and a few switches.
+JournalStart Session::StartRecord(uint64_t seed, int level) {
+  JournalStart s;
+  s.seed = seed;
+  s.level = level;
+  s.keys = store_->All();
+  s.display = backend_.display();
+  s.music = audio::Music::state;
+  s.sound = audio::SoundTower::state;
+  s.mode = menus::ChangeMode::number;
+  return s;
 }
 
 void Session::BeginJournal(const JournalStart& start) {

@@ -62,6 +62,7 @@ class Session {
   void StepWorld(const eng::PointerState& p, const eng::AppEvents& app);
   // The journal: begun when a battle loads, fed every frame, set aside as
   // the last battle's when the battle ends or is left.
+  JournalStart StartRecord(uint64_t seed, int level);
   void BeginJournal(const JournalStart& start);
   void JournalFrame();
   void PlayAgain(const ParsedJournal& j);
