@@ -1,11 +1,19 @@
 // The game started as main() starts it: Session with the shipped data.
+#include <SDL2/SDL_mixer.h>  // to ask how the music is played
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
+#include "audio/sound_players.h"
 #include "battle/manager.h"
 #include "game/session.h"
+#include "platform/audio_mixer.h"
 #include "platform/backend.h"
 
 using Event = eng::RecordingAudioSink::Event;
@@ -124,4 +132,89 @@ TEST(Session, ANewDataFolderIsMadeAndKeepsTheProgress) {
     EXPECT_EQ(session.store().GetInt("Lock"), 2);
   }
   fs::remove_all(root);
+}
+
+namespace {
+
+// The game with its real mixer on SDL's disk driver: what it plays lands in
+// a file (16-bit samples) as it would in the speakers, in real time.
+class DiskAudioBackend : public eng::HeadlessBackend {
+ public:
+  DiskAudioBackend() {
+    if (const char* d = std::getenv("SDL_AUDIODRIVER")) driver_ = d;
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+    std::string report;
+    sink_ = eng::OpenMixerAudio(std::string(TD_ASSETS_DIR) + "/sounds", &report);
+    EXPECT_EQ(report, "");
+  }
+  ~DiskAudioBackend() override {
+    sink_.reset();
+    std::filesystem::remove(file_);
+    if (driver_.empty())
+      unsetenv("SDL_AUDIODRIVER");
+    else
+      setenv("SDL_AUDIODRIVER", driver_.c_str(), 1);
+  }
+  eng::AudioSink& audio() override { return *sink_; }
+
+  // The loudness (RMS) of what is written in a quarter second, from a
+  // little after now: buffers already on their way are let through first.
+  double Loudness() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    auto from = std::filesystem::file_size(file_);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    std::ifstream in(file_, std::ios::binary);
+    in.seekg(std::streamoff(from));
+    std::vector<int16_t> samples(22050);
+    in.read(reinterpret_cast<char*>(samples.data()), std::streamsize(samples.size() * 2));
+    samples.resize(size_t(in.gcount()) / 2);
+    EXPECT_GT(samples.size(), 4000u) << "the device did not play on";
+    double sum = 0;
+    for (int16_t v : samples) sum += double(v) * v;
+    return samples.empty() ? 0 : std::sqrt(sum / double(samples.size()));
+  }
+
+ private:
+  std::string file_ = (std::filesystem::temp_directory_path() / ("heard-" + std::to_string(::getpid()) + ".raw")).string();
+  std::string driver_;
+  std::unique_ptr<eng::AudioSink> sink_;
+};
+
+}  // namespace
+
+// Music tracks are streamed from their files, not decoded whole, and every
+// way of silencing them still works on the stream.
+TEST(Session, TheMusicStreamsAndIsHeardUntilSilenced) {
+  DiskAudioBackend backend;
+  game::SessionOptions opts;
+  opts.memoryStore = true;
+  game::Session session(opts, backend);
+  std::string error;
+  ASSERT_TRUE(session.Start(&error)) << error;
+  for (int i = 0; i < 3; ++i) session.Frame();
+  EXPECT_GT(backend.Loudness(), 100) << "the menu music";
+  EXPECT_TRUE(Mix_PlayingMusic()) << "the track is not on the music stream";
+  EXPECT_EQ(Mix_Playing(-1), 0) << "the track went to a channel, decoded whole";
+
+  backend.QueueAppEvents({.hidden = true});
+  session.Frame();
+  EXPECT_EQ(backend.Loudness(), 0) << "out of sight";
+  backend.QueueAppEvents({.shown = true});
+  session.Frame();
+  EXPECT_GT(backend.Loudness(), 100) << "back in sight";
+
+  audio::Music::_instance->SetMusic(false);
+  EXPECT_EQ(backend.Loudness(), 0) << "music switched off";
+  audio::Music::_instance->SetMusic(true);
+  audio::Music::_instance->PlayonGamePlay();
+  EXPECT_GT(backend.Loudness(), 100) << "the battle music";
+  EXPECT_EQ(Mix_Playing(-1), 0);
+
+  // A second source's track meanwhile plays too, decoded whole on a channel.
+  backend.audio().Play(999, "music_menu", true, false, 1);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_TRUE(Mix_PlayingMusic());
+  backend.audio().Stop(999);
+  EXPECT_EQ(Mix_Playing(-1), 0);
 }

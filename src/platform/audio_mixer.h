@@ -1,6 +1,8 @@
 // The SDL2_mixer audio sink. Clips are "<soundsDir>/<name>.wav" (or .ogg),
 // loaded on first use and kept until the sink is destroyed. A clip that is
-// missing is named once on stderr and stays silent.
+// missing is named once on stderr and stays silent. An Ogg clip played as a
+// source's current clip is music: it is streamed from its file, one track
+// at a time (a second source's track meanwhile is decoded whole).
 #pragma once
 #include <memory>
 #include <string>

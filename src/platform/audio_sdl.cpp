@@ -34,14 +34,28 @@ class MixerAudioSink : public AudioSink {
 
   ~MixerAudioSink() override {
     Mix_HaltChannel(-1);
+    Mix_HaltMusic();
     for (auto& [name, chunk] : chunks_)
       if (chunk) Mix_FreeChunk(chunk);
+    for (auto& [name, track] : tracks_)
+      if (track) Mix_FreeMusic(track);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 
   void Play(uint64_t source, const std::string& clip, bool loop, bool muted, float volume) override {
+    if (StreamFreeFor(source)) {
+      if (Mix_Music* track = Track(clip)) {
+        if (auto it = current_.find(source); it != current_.end()) Mix_HaltChannel(it->second);
+        stream_ = {source, volume};
+        Mix_VolumeMusic(MixVolume(muted, volume));
+        if (Mix_PlayMusic(track, loop ? -1 : 0) < 0) Log("Audio: cannot play \"%s\" (%s)", clip.c_str(), Mix_GetError());
+        if (paused_) Mix_PauseMusic();
+        return;
+      }
+    }
+    if (stream_.source == source) StopStream();
     int ch = CurrentChannel(source);
     if (ch < 0) return;
     Mix_HaltChannel(ch);
@@ -65,13 +79,18 @@ class MixerAudioSink : public AudioSink {
       channels_[ch].dedicated = false;
     }
     current_.erase(source);
+    if (stream_.source == source) StopStream();
   }
 
   void SetPaused(bool paused) override {
-    if (paused)
+    paused_ = paused;
+    if (paused) {
       Mix_Pause(-1);
-    else
+      Mix_PauseMusic();
+    } else {
       Mix_Resume(-1);
+      Mix_ResumeMusic();
+    }
   }
 
   void SetMute(uint64_t source, bool muted) override {
@@ -79,6 +98,7 @@ class MixerAudioSink : public AudioSink {
       const Channel& c = channels_[ch];
       if (c.source == source && (c.dedicated || Mix_Playing(ch))) Mix_Volume(ch, MixVolume(muted, c.volume));
     }
+    if (stream_.source == source) Mix_VolumeMusic(MixVolume(muted, stream_.volume));
   }
 
  private:
@@ -95,6 +115,8 @@ class MixerAudioSink : public AudioSink {
     Mix_Volume(ch, MixVolume(muted, volume));
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0)
       Log("Audio: cannot play on channel %d (%s)", ch, Mix_GetError());
+    else if (paused_)
+      Mix_Pause(ch);  // out of sight, a new sound waits too
   }
 
   int CurrentChannel(uint64_t source) {
@@ -118,29 +140,64 @@ class MixerAudioSink : public AudioSink {
     return have;
   }
 
+  // The stream is one: a source may take it when it holds it or nothing
+  // plays there. A second track at once is decoded whole, like an effect.
+  bool StreamFreeFor(uint64_t source) const {
+    return stream_.source == 0 || stream_.source == source || !Mix_PlayingMusic();
+  }
+
+  void StopStream() {
+    Mix_HaltMusic();
+    stream_ = {};
+  }
+
+  // Ogg clips are music: minutes long, so they are streamed from the file
+  // instead of decoded whole at their first play. Null for any other clip,
+  // and for a track that does not open (it then goes the way of effects).
+  Mix_Music* Track(const std::string& clip) {
+    auto it = tracks_.find(clip);
+    if (it != tracks_.end()) return it->second;
+    Mix_Music* track = nullptr;
+    std::string path = ClipPath(clip);
+    if (path.ends_with(".ogg")) track = Mix_LoadMUS(path.c_str());
+    return tracks_[clip] = track;
+  }
+
+  std::string ClipPath(const std::string& clip) const {
+    for (const char* ext : {".wav", ".ogg"}) {
+      std::string path = dir_ + "/" + clip + ext;
+      std::error_code ec;
+      if (std::filesystem::exists(path, ec)) return path;
+    }
+    return "";
+  }
+
   // Null for a clip with no usable file; said once per name.
   Mix_Chunk* Chunk(const std::string& clip) {
     auto it = chunks_.find(clip);
     if (it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
-    std::string why = "no .wav or .ogg file";
-    for (const char* ext : {".wav", ".ogg"}) {
-      std::string path = dir_ + "/" + clip + ext;
-      std::error_code ec;
-      if (!std::filesystem::exists(path, ec)) continue;
-      chunk = Mix_LoadWAV(path.c_str());
-      if (chunk) break;
-      why = path + ": " + Mix_GetError();
+    std::string path = ClipPath(clip);
+    Mix_Chunk* chunk = path.empty() ? nullptr : Mix_LoadWAV(path.c_str());
+    if (!chunk) {
+      std::string why = path.empty() ? "no .wav or .ogg file" : path + ": " + Mix_GetError();
+      Log("Audio: clip \"%s\" not loaded (%s); it stays silent.", clip.c_str(), why.c_str());
     }
-    if (!chunk) Log("Audio: clip \"%s\" not loaded (%s); it stays silent.", clip.c_str(), why.c_str());
     chunks_[clip] = chunk;
     return chunk;
   }
+
+  struct Stream {
+    uint64_t source = 0;  // 0: nobody's
+    float volume = 1;
+  };
 
   std::string dir_;
   std::vector<Channel> channels_;
   std::unordered_map<uint64_t, int> current_;
   std::unordered_map<std::string, Mix_Chunk*> chunks_;
+  std::unordered_map<std::string, Mix_Music*> tracks_;
+  Stream stream_;
+  bool paused_ = false;
 };
 
 }  // namespace
