@@ -1,6 +1,8 @@
 // Holding a wave's call icon shows what the wave brings; a short tap calls it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle/manager.h"
 #include "battle/wave_preview.h"
 #include "battle/wave_spawner.h"
@@ -123,4 +125,33 @@ TEST(WavePreviewPlace, HidesNoBuildSpotOrHudOnAnyLevelOrShape) {
   }
   EXPECT_GE(levels, 5);
   EXPECT_LT(seeThrough, levels) << "a clear place is found on most levels";
+}
+
+// Where the card used to give up and turn see-through. A battle opens
+// behind the scene gate, whose doors cover the view while the card is first
+// placed: they are no HUD plate to keep off. And a clear place a little
+// further out beats a see-through one right beside the icon.
+TEST(WavePreviewPlace, FindsAClearPlaceNextToItsIcon) {
+  struct Case {
+    int level, w, h;
+    float dpi;
+  } cases[] = {{1, 2520, 1080, 0}, {1, 2340, 1080, 400}, {2, 1280, 720, 0}, {6, 1024, 768, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + " at " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    testing_world::PlayedSession game(c.level, c.w, c.h, -1, c.dpi);
+    game.Frames(90);
+    auto shown = game.world().FindObjectsOfType<battle::WavePreview>();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0]->seeThrough());
+    eng::ScreenFrame f = game.world().screen();
+    eng::PixelRect card = eng::WidgetBounds(shown[0]->gameObject(), f);
+    eng::GameObject* icon = nullptr;
+    for (auto* call : game.world().FindObjectsOfType<battle::Circle_Spawn>())
+      if (call->gameObject()->activeInHierarchy()) icon = call->gameObject();
+    ASSERT_TRUE(icon);
+    eng::Vec2 at = f.WorldToPixel(icon->position().xy());
+    float gapX = std::max({card.x - at.x, at.x - (card.x + card.w), 0.f});
+    float gapY = std::max({card.y - at.y, at.y - (card.y + card.h), 0.f});
+    EXPECT_LT(std::max(gapX, gapY), card.w) << "the card stands next to its icon";
+  }
 }

@@ -287,31 +287,36 @@ void Circle_Spawn::PlacePreview(const eng::ScreenFrame& f) {
   std::vector<eng::PixelRect> boxes = TapBoxes(f);
   eng::Vec2 best;
   float bestCost = std::numeric_limits<float>::max(), bestHidden = 0;
-  // Each side, and slid along it by up to a card's length either way.
-  const float slides[] = {0, 0.35f, -0.35f, 0.7f, -0.7f, 1.05f, -1.05f};
-  for (float slide : slides)
-    for (auto& side : sides) {
-      eng::Vec2 d = reach(side[0], side[1]);
-      if (side[0] == 0 || side[1] == 0) d = d + (side[0] == 0 ? eng::Vec2{slide * r.w, 0} : eng::Vec2{0, slide * r.h});
-      else if (slide != 0) continue;
-      eng::PixelRect at{r.x + d.x, r.y + d.y, r.w, r.h};
-      eng::Vec2 in = eng::ShiftIntoView(at, f, plates, gap);
-      at.x += in.x;
-      at.y += in.y;
-      d = d + in;
-      // Hiding the icon itself or a plate is worse than hiding a spot.
-      float cost = eng::OverlapArea(at, {icon.x - half, icon.y - half, 2 * half, 2 * half}) * 4;
-      for (auto& p : plates) cost += eng::OverlapArea(at, p.rect) * 4;
-      for (auto& m : menus) cost += eng::OverlapArea(at, m) * 4;
-      float hidden = 0;
-      for (auto& b : boxes) hidden += eng::OverlapArea(at, b);
-      cost += hidden;
-      if (cost < bestCost - 0.5f) {
-        bestCost = cost;
-        bestHidden = hidden;
-        best = d;
+  // Each side, slid along it by up to a card's length either way; then the
+  // same a little further out.
+  const float slides[] = {0, 0.2f, -0.2f, 0.4f, -0.4f, 0.6f, -0.6f, 0.8f, -0.8f, 1.f, -1.f};
+  const float further[] = {0, 0.3f, 0.6f, 0.9f, 1.2f};
+  for (float out : further)
+    for (float slide : slides)
+      for (auto& side : sides) {
+        eng::Vec2 d = reach(side[0], side[1]) + eng::Vec2{side[0] * out * r.h, side[1] * out * r.h};
+        if (side[0] == 0 || side[1] == 0)
+          d = d + (side[0] == 0 ? eng::Vec2{slide * r.w, 0} : eng::Vec2{0, slide * r.h});
+        else if (slide != 0)
+          continue;
+        eng::PixelRect at{r.x + d.x, r.y + d.y, r.w, r.h};
+        eng::Vec2 in = eng::ShiftIntoView(at, f, plates, gap);
+        at.x += in.x;
+        at.y += in.y;
+        d = d + in;
+        // Hiding the icon itself or a plate is worse than hiding a spot.
+        float cost = eng::OverlapArea(at, {icon.x - half, icon.y - half, 2 * half, 2 * half}) * 4;
+        for (auto& p : plates) cost += eng::OverlapArea(at, p.rect) * 4;
+        for (auto& m : menus) cost += eng::OverlapArea(at, m) * 4;
+        float hidden = 0;
+        for (auto& b : boxes) hidden += eng::OverlapArea(at, b);
+        cost += hidden;
+        if (cost < bestCost - 0.5f) {
+          bestCost = cost;
+          bestHidden = hidden;
+          best = d;
+        }
       }
-    }
   card->setPosition(gameObject()->position() + eng::Vec3(best.x / f.ppu, -best.y / f.ppu, 0));
   // Nowhere clear: the map shows through.
   if (auto* p = card->GetComponent<WavePreview>()) p->SeeThrough(bestHidden >= 0.5f);

@@ -214,6 +214,9 @@ std::vector<Plate> HudPlates(World& world, const ScreenFrame& f) {
       auto known = std::find_if(scales.begin(), scales.end(), [&](auto& s) { return s.first == cv; });
       if (known == scales.end()) known = scales.insert(scales.end(), {cv, CanvasScale(*cv, f)});
       PlacedWidget p = PlaceWidget(*w, *cv, known->second, f);
+      // A cover as tall or as wide as the view (the scene gate's doors)
+      // hangs from no edge, and nothing can step off it.
+      if (p.w >= f.box.w || p.h >= f.box.h) continue;
       plates.push_back({{p.centre.x - p.w / 2, p.centre.y - p.h / 2, p.w, p.h}, pin.x, pin.y});
     }
   });
