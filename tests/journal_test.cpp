@@ -372,4 +372,41 @@ TEST(Journal, AReplayPlaysTheBattleBackFrameByFrame) {
   for (long f = 0; f < j->frames; ++f) replay.Frame({.pressed = f % 7 == 0, .view = {0.5f, 0.5f}});  // ignored
   EXPECT_EQ(replay.hashes[100], full.hashes[100]);
   EXPECT_EQ(replay.hashes.back(), full.hashes[j->frames - 1]);
+
+  // Four times as fast: four game frames to a drawn one, the same battle.
+  Battle fast;
+  ASSERT_TRUE(fast.session->Replay(*j, &error)) << error;
+  fast.session->SetReplaySpeed(4);
+  for (long f = 0; f < j->frames / 4; ++f) fast.Frame();
+  EXPECT_EQ(fast.session->world().time().frameCount, j->frames / 4 * 4);
+  EXPECT_EQ(fast.hashes[25], full.hashes[103]);
+}
+
+// A battle recorded on a 21:9 phone and replayed on a 4:3 screen is the
+// same battle, seen as it was recorded.
+TEST(Journal, AReplayIsPlayedOnTheScreenShapeItWasRecordedOn) {
+  eng::Display wide, square;
+  wide.width = 2340;
+  wide.height = 1080;
+  wide.dpi = 400;
+  square.width = 1024;
+  square.height = 768;
+  Battle full;
+  full.backend.SetDisplay(wide);
+  ASSERT_TRUE(full.Start());
+  full.Play();
+  full.RunTo(500);
+  auto j = game::ParseJournal(full.session->store().Journal(), nullptr);
+  ASSERT_TRUE(j);
+  Battle replay;
+  replay.backend.SetDisplay(square);
+  std::string error;
+  ASSERT_TRUE(replay.session->Replay(*j, &error)) << error;
+  for (long f = 0; f < j->frames; ++f) replay.Frame();
+  EXPECT_EQ(replay.hashes.back(), full.hashes[j->frames - 1]);
+  eng::ScreenFrame shown = replay.session->world().screen(), recorded = full.session->world().screen();
+  EXPECT_EQ(shown.display.width, wide.width);
+  EXPECT_FLOAT_EQ(shown.aspect, recorded.aspect);
+  EXPECT_EQ(shown.camera.x, recorded.camera.x);
+  EXPECT_EQ(shown.halfHeight, recorded.halfHeight);
 }

@@ -314,4 +314,48 @@ TEST_F(SdlSmoke, MouseAndTouchAreOnePointerInViewCoordinates) {
   EXPECT_TRUE(p.released && !p.held);
 }
 
+// Another screen's shape (a replay's) is drawn scaled into the window with
+// bars, and reported as the display; the pointer lands where it is drawn.
+// A 4:3 screen of 1600 x 1200 in the 1280 x 480 window: 640 x 480 from x 320.
+TEST_F(SdlSmoke, AnotherScreenShapeIsShownScaledIntoTheWindow) {
+  Sprite({0, 0}, {1, 0, 0, 1});
+  eng::Display shape;
+  shape.width = 1600;
+  shape.height = 1200;
+  backend_->ShowAs(shape);
+  auto shot = Render();
+  ASSERT_TRUE(shot->ok());
+  EXPECT_EQ(backend_->display().width, 1600);
+  EXPECT_EQ(world_->display().height, 1200);
+  EXPECT_TRUE(Is(shot->At(300, 240), kBars));
+  EXPECT_TRUE(Is(shot->At(980, 240), kBars));
+  EXPECT_TRUE(Is(shot->At(330, 5), kBackground));
+  EXPECT_TRUE(Is(shot->At(950, 475), kBackground));
+  // Ten world units tall on either screen, so the sprite keeps its size.
+  EXPECT_TRUE(Is(shot->At(640 + 20, 240), kRed));
+  EXPECT_TRUE(Is(shot->At(640 + 30, 240), kBackground));
+
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 320 + 160;
+  e.button.y = 120;
+  SDL_PushEvent(&e);
+  float dt = 0;
+  eng::PointerState p;
+  ASSERT_TRUE(backend_->BeginFrame(dt, p));
+  EXPECT_TRUE(p.pressed);
+  EXPECT_NEAR(p.view.x, 0.25f, 1e-3f);
+  EXPECT_NEAR(p.view.y, 0.75f, 1e-3f);
+
+  backend_->ShowAs(std::nullopt);
+  shot = Render();
+  EXPECT_EQ(backend_->display().width, kWinW);
+  EXPECT_TRUE(Is(shot->At(kBar + 5, 5), kBackground));
+  EXPECT_TRUE(Is(shot->At(640 + 20, 240), kRed));
+  EXPECT_TRUE(Is(shot->At(640 + 30, 240), kBackground));
+}
+
 }  // namespace

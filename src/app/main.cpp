@@ -33,7 +33,9 @@ const char* kUsage =
     "  --resume           go on with the unfinished battle of the saved progress\n"
     "  --export-replay FILE  write the journal of the unfinished battle, else of the\n"
     "                     last one played, to FILE\n"
-    "  --replay FILE      play back a battle journal written by --export-replay\n"
+    "  --replay FILE      play back a battle journal written by --export-replay,\n"
+    "                     on the screen shape it was recorded on\n"
+    "  --replay-speed X   play the replay X times as fast (0.1 to 20, default 1)\n"
     "  --version          the game's version and where its data is\n"
     "  --help             this text\n";
 
@@ -48,6 +50,20 @@ bool ParseInt(const std::string& s, long minValue, long maxValue, long& out) {
     size_t used = 0;
     long v = std::stol(s, &used);
     if (used != s.size() || v < minValue || v > maxValue) return false;
+    out = v;
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Replays run from a tenth of real time to as fast as the frame loop
+// catches up (20 game frames a drawn frame).
+bool ParseSpeed(const std::string& s, double& out) {
+  try {
+    size_t used = 0;
+    double v = std::stod(s, &used);
+    if (used != s.size() || !(v >= 0.1 && v <= 20)) return false;
     out = v;
     return true;
   } catch (const std::exception&) {
@@ -72,6 +88,7 @@ int main(int argc, char** argv) {
   game::SessionOptions opts;
   bool headless = false, version = false, resume = false;
   std::string exportReplay, replay;
+  double replaySpeed = 1;
   long frames = -1;
   std::string screenshot, scenario;
   eng::SdlOptions window;
@@ -97,6 +114,8 @@ int main(int argc, char** argv) {
       if (!value(exportReplay) || exportReplay.empty()) return Usage("--export-replay needs a file name");
     } else if (a == "--replay") {
       if (!value(replay) || replay.empty()) return Usage("--replay needs a journal file");
+    } else if (a == "--replay-speed") {
+      if (!value(v) || !ParseSpeed(v, replaySpeed)) return Usage("--replay-speed needs a factor from 0.1 to 20");
     } else if (a == "--level") {
       if (!value(v) || !ParseInt(v, 1, INT_MAX, n)) return Usage("--level needs a level number from 1");
       opts.level = static_cast<int>(n);
@@ -209,6 +228,7 @@ int main(int argc, char** argv) {
   }
   if (resume) unfinished = session->UnfinishedBattle(&dropped);
   if (!dropped.empty()) std::cerr << "towerdefence: " << dropped << "\n";
+  session->SetReplaySpeed(replaySpeed);
   bool started = played       ? session->Replay(*played, &error)
                  : unfinished ? session->Resume(*unfinished, &error)
                               : session->Start(&error);

@@ -77,6 +77,9 @@ bool Session::Resume(const ParsedJournal& journal, std::string* error) { return 
 bool Session::Replay(const ParsedJournal& journal, std::string* error) {
   replay_ = journal;
   replayNext_ = 0;
+  // On the screen it was recorded on: the same view, and the same battle
+  // (menus and taps fit themselves to the screen).
+  backend_.ShowAs(journal.start.display);
   world_.reset();
   return StartWith(&*replay_, error);
 }
@@ -177,7 +180,8 @@ bool Session::Frame() {
   }
   // Fast-forward turns each game frame real time asks for into two or
   // three of the same length, so the rules see what they see at 1x.
-  for (int n = fixed_.Frames(dt); n > 0 && dataError_.empty(); --n)
+  bool replaying = replay_ && journalFrame_ < replay_->frames;
+  for (int n = fixed_.Frames(replaying ? dt * replaySpeed_ : dt); n > 0 && dataError_.empty(); --n)
     for (int i = 0; i < world_->stepsPerFrame() && dataError_.empty(); ++i) StepGame();
   if (menus::ResumeOffer::requested) {
     menus::ResumeOffer::requested = false;
@@ -202,7 +206,10 @@ void Session::StepGame() {
       const JournalInput& in = inputs[replayNext_++];
       if (in.hasPointer) p = in.pointer;
       app = in.app;
-      if (in.display) world_->SetDisplay(*in.display);
+      if (in.display) {
+        backend_.ShowAs(*in.display);
+        world_->SetDisplay(*in.display);
+      }
     }
     replayPointer_ = p;
     StepWorld(p, app);

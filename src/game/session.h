@@ -40,7 +40,11 @@ class Session {
   bool Resume(const ParsedJournal& journal, std::string* error);
   // Starts a replay: the journal's battle is played frame by frame as it
   // was, the player's own input ignored until its last frame.
+  // It is shown on the screen shape it was recorded on, scaled into the
+  // window, at `speed` times real time (fast-forward taps it holds add to
+  // that).
   bool Replay(const ParsedJournal& journal, std::string* error);
+  void SetReplaySpeed(double speed) { replaySpeed_ = speed; }
   // One frame: input, step, draw. False when the player closed the window.
   // Bad data met in a frame stops the game where it is and shows the error
   // (dataError()); a scene whose data is bad is refused and the current one
@@ -74,6 +78,7 @@ class Session {
   bool recording_ = false;
   std::optional<ParsedJournal> replay_;
   size_t replayNext_ = 0;
+  double replaySpeed_ = 1;
   eng::PointerState replayPointer_;
   long journalFrame_ = 0;
   int battleScene_ = -1;

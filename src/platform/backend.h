@@ -1,6 +1,7 @@
 // The frame loop's view of a platform: time, pointer, drawing, audio.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,10 @@ class Backend {
   virtual AudioSink& audio() = 0;
   // The drawable area, its safe area and density, as of the last BeginFrame.
   virtual Display display() const = 0;
+  // Shows the game as on `shape` (a replay's recorded screen), scaled into
+  // the window with bars where the shapes differ; display() then reports
+  // it. nullopt: the window's own shape again.
+  virtual void ShowAs(const std::optional<Display>& shape) = 0;
   // The Back key and focus changes seen since the last call.
   virtual AppEvents TakeAppEvents() { return {}; }
 };
@@ -43,7 +48,8 @@ class HeadlessBackend : public Backend {
   void Render(World&) override {}
   bool Screenshot(const std::string&) override { return false; }
   AudioSink& audio() override { return sink_; }
-  Display display() const override { return display_; }
+  Display display() const override { return shown_ ? *shown_ : display_; }
+  void ShowAs(const std::optional<Display>& shape) override { shown_ = shape; }
   void SetDisplay(const Display& d) { display_ = d; }
   // Pointer for the next frame.
   void QueuePointer(const PointerState& p) { next_ = p; }
@@ -55,6 +61,7 @@ class HeadlessBackend : public Backend {
  private:
   float frameTime_;
   Display display_;
+  std::optional<Display> shown_;
   PointerState next_;
   AppEvents app_;
   RecordingAudioSink sink_;

@@ -361,6 +361,10 @@ class SdlBackend final : public Backend {
   bool Screenshot(const std::string& file) override;
   AudioSink& audio() override { return *audio_; }
   Display display() const override { return display_; }
+  void ShowAs(const std::optional<Display>& shape) override {
+    shownAs_ = shape;
+    redraw_ = true;
+  }
   AppEvents TakeAppEvents() override { return std::exchange(app_, {}); }
 
  private:
@@ -373,6 +377,7 @@ class SdlBackend final : public Backend {
   using Placed = PlacedWidget;
 
   void UpdateDisplay();
+  void UpdateBox();
   Vec2 PixelToView(float x, float y) const;
   void PointerDown(float x, float y);
   void PointerUp(float x, float y);
@@ -417,6 +422,10 @@ class SdlBackend final : public Backend {
 
   float dpiOverride_ = 0;
   Display display_;
+  // Another screen's shape shown in the window: drawn at its size, then
+  // scaled by `scale_` and centred.
+  std::optional<Display> shownAs_;
+  float scale_ = 1, offsetX_ = 0, offsetY_ = 0;
   int outW_ = 0, outH_ = 0;
   ScreenFrame frameOut_;  // this frame's mapping from world and canvases to pixels
   SDL_Rect box_{0, 0, 1, 1};
@@ -495,6 +504,16 @@ void SdlBackend::UpdateDisplay() {
   SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
   outW_ = std::max(outW_, 1);
   outH_ = std::max(outH_, 1);
+  if (shownAs_) {
+    display_ = *shownAs_;
+    scale_ = std::min(outW_ / float(std::max(display_.width, 1)), outH_ / float(std::max(display_.height, 1)));
+    offsetX_ = (outW_ - display_.width * scale_) / 2;
+    offsetY_ = (outH_ - display_.height * scale_) / 2;
+    UpdateBox();
+    return;
+  }
+  scale_ = 1;
+  offsetX_ = offsetY_ = 0;
   display_.width = outW_;
   display_.height = outH_;
   display_.safe = {0, 0, float(outW_), float(outH_)};
@@ -506,13 +525,18 @@ void SdlBackend::UpdateDisplay() {
     display_.dpi = ddpi;
   else
     display_.dpi = 0;
+  UpdateBox();
+}
+
+// In drawing units: display pixels, the scale applied by the renderer.
+void SdlBackend::UpdateBox() {
   frameOut_ = MakeScreenFrame(display_, frameOut_.halfHeight, frameOut_.camera);
   const PixelRect& b = frameOut_.box;
-  box_ = {int(b.x), int(b.y), int(b.w), int(b.h)};
+  box_ = {int(std::lround(offsetX_ / scale_ + b.x)), int(std::lround(offsetY_ / scale_ + b.y)), int(b.w), int(b.h)};
 }
 
 Vec2 SdlBackend::PixelToView(float x, float y) const {
-  return {(x - box_.x) / float(box_.w), 1.f - (y - box_.y) / float(box_.h)};
+  return {(x / scale_ - box_.x) / float(box_.w), 1.f - (y / scale_ - box_.y) / float(box_.h)};
 }
 
 // Mouse positions are in window points, which differ from renderer pixels
@@ -662,6 +686,7 @@ void SdlBackend::DrawFrame(World& world) {
   frameOut_ = world.screen();
   Camera* cam = world.mainCamera();
   Color bg = cam ? cam->background : Color{0.1f, 0.1f, 0.12f, 1};
+  SDL_RenderSetScale(renderer_, scale_, scale_);
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, Byte(bg.r * 0.5f), Byte(bg.g * 0.5f), Byte(bg.b * 0.5f), 255);
   SDL_RenderClear(renderer_);
@@ -671,6 +696,7 @@ void SdlBackend::DrawFrame(World& world) {
   SDL_RenderFillRect(renderer_, &all);
 
   if (frameOut_.portrait) {
+    SDL_RenderSetScale(renderer_, 1, 1);
     SDL_RenderSetViewport(renderer_, nullptr);
     DrawTurnPhone();
   } else {
@@ -678,6 +704,7 @@ void SdlBackend::DrawFrame(World& world) {
     DrawCanvases(world);
   }
 
+  SDL_RenderSetScale(renderer_, 1, 1);
   SDL_RenderSetViewport(renderer_, nullptr);
 }
 
