@@ -85,6 +85,18 @@ TEST(BadData, ABrokenAnimationOfAnArrowHitStopsTheBattleBeforeItStarts) {
   EXPECT_NE(s.error.find("fx_arrow_hit.json: start"), std::string::npos) << s.error;
 }
 
+// Each battle checks its own level: a broken one is refused, with its file
+// and field, when it is opened, and the other levels still play.
+TEST(BadData, ABrokenLevelStopsOnlyItsOwnBattle) {
+  AssetsCopy a;
+  a.Break("templates/Level/Level3.json");
+  Started other = StartGame(a.root(), 1);
+  EXPECT_TRUE(other.ok) << other.error;
+  Started broken = StartGame(a.root(), 3);
+  EXPECT_FALSE(broken.ok);
+  EXPECT_NE(broken.error.find("Level/Level3.json: unknown object key 'lyaer'"), std::string::npos) << broken.error;
+}
+
 TEST(BadData, ALevelThatDoesNotExistIsAnErrorNamingIt) {
   Started s = StartGame(TD_ASSETS_DIR, 999);
   EXPECT_FALSE(s.ok);

@@ -22,6 +22,13 @@ void SpawnLevel::Start() {
   StartCoroutine(ChooseHero(0));
 }
 
+// With the scene, before it replaces the current one: a broken level is
+// refused with its file and field while the player is still on the map.
+// A level that is not there builds nothing, as in Start.
+void SpawnLevel::Validate(eng::LoadContext& ctx) const {
+  if (ctx.TemplateExists(paths::Level(level))) ctx.CheckTemplate(paths::Level(level));
+}
+
 void SpawnLevel::InstanceHero(int time) { StartCoroutine(ChooseHero(time)); }
 
 eng::Routine SpawnLevel::ChooseHero(int time) {

@@ -19,6 +19,7 @@ class SpawnLevel : public eng::Behaviour {
 
   void Awake() override;
   void Start() override;
+  void Validate(eng::LoadContext& ctx) const override;
   void InstanceHero(int time);
   eng::Routine ChooseHero(int time);
   void SpawnHero(int number);

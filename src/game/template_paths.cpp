@@ -6,7 +6,10 @@
 
 namespace paths {
 
-const eng::CodePath Level{"Level/Level<n>", {{"SpawnLevel"}}};
+// Built by SpawnLevel, which checks only the level it is about to build:
+// each battle's start no longer pays for every other level's data, and a
+// broken level stops only its own battle.
+const eng::CodePath Level{"Level/Level<n>", {}};
 const eng::CodePath SoundPlayers{"Audio/SoundPlayers", {}};
 const eng::CodePath Node{"Node", {{"Sell"}}};
 const eng::CodePath ArcherTower{"Archer/Archer<n>", {{"Upgrade", "Interface/ArcherInterface<n>"}}};

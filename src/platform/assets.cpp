@@ -203,6 +203,7 @@ class BuildContext : public LoadContext {
       Fail(std::string("template '") + path + "' does not load: " + e.what());
     }
   }
+  bool TemplateExists(const std::string& path) override { return assets_.TemplateExists(path); }
   void CheckSprite(const std::string& name) override {
     if (!assets_.SpriteExists(name)) Fail("missing sprite '" + name + "'");
   }

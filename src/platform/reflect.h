@@ -85,6 +85,7 @@ class LoadContext {
   // Resolved once the whole tree exists; `set` may call Fail.
   virtual void DeferObjectRef(const std::string& path, std::function<void(GameObject*)> set) = 0;
   virtual void CheckTemplate(const std::string& path) = 0;
+  virtual bool TemplateExists(const std::string& path) = 0;
   virtual void CheckSprite(const std::string& name) = 0;
   virtual void CheckClip(const std::string& name) = 0;
   virtual void CheckAnimation(const std::string& name) = 0;
