@@ -3,11 +3,13 @@
 // never sells it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/scenario.h"
 #include "platform/engine.h"
 #include "test_world.h"
+#include "towers/node.h"
 #include "towers/turret.h"
 #include "towers/upgrade_menu.h"
 
@@ -95,4 +97,56 @@ TEST(TowerMenuLayout, MenusNearTheTopEdgeStayInViewAndOffTheHud) {
       ASSERT_TRUE(r.ok) << r.error;
       EXPECT_GE(controls, 2);
     }
+}
+
+namespace {
+
+// Level 1's Node8 sits near the bottom-right corner, under the info panel:
+// its archer tower's menu, once opened, is moved up off the panel.
+const std::string kMenuMovedUp =
+    "seed 3\n"
+    "level 1\n"
+    "wait 0.5\n"
+    "tap-on Node Node8\n"
+    "wait 0.3\n"
+    "tap-on Turret Archer\n"
+    "tap-on Turret Archer\n"
+    "wait 3.2\n"
+    "tap 7.89 -3.6\n"
+    "wait 0.3\n";
+
+struct Shape {
+  int w, h;
+  float dpi;
+  eng::Display display() const {
+    eng::Display d;
+    d.width = w;
+    d.height = h;
+    d.dpi = dpi;
+    return d;
+  }
+};
+const Shape kPhoneShapes[] = {{1024, 768, 0}, {800, 480, 0}, {1280, 720, 0}, {2340, 1080, 400}, {2520, 1080, 0}};
+
+}  // namespace
+
+// A sale leaves the build spot where the tower stood, not where its menu
+// was moved to.
+TEST(TowerMenuLayout, ASaleFromAMovedMenuLeavesTheSpotWhereTheTowerStood) {
+  for (const Shape& s : kPhoneShapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    bool spotBack = false;
+    auto r = game::RunScenario(
+        kMenuMovedUp + "tap-on Sell\nwait 0.3\n", "sold", "",
+        [&](eng::World& world, eng::Assets&) {
+          for (auto* node : world.FindObjectsOfType<towers::Node>()) {
+            eng::Vec3 p = node->gameObject()->position();
+            spotBack |= std::fabs(p.x - 7.89f) < 0.01f && std::fabs(p.y + 4.f) < 0.01f;
+          }
+        },
+        s.display());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_NE(r.json.find("\"towers\":{}"), std::string::npos) << r.json;
+    EXPECT_TRUE(spotBack);
+  }
 }

@@ -346,14 +346,15 @@ void Sell::Start() {
 void Sell::OnMouseDown() {
   eng::GameObject* menu = gameObject()->parent();
   eng::GameObject* tower = menu ? menu->parent() : nullptr;
-  eng::TheWorld().Instantiate(paths::Node.path(), menu ? menu->position() : gameObject()->position());
+  // The tower, not the menu: the menu may have been moved to stay in view.
+  eng::Vec3 spot = tower ? tower->position() : menu ? menu->position() : gameObject()->position();
+  eng::TheWorld().Instantiate(paths::Node.path(), spot);
   // Without a text widget the first child of "UI" is no popup: leave it be.
   eng::Text* popup = Gold_text ? Gold_text->GetComponentInChildren<eng::Text>() : nullptr;
   if (popup) {
     Gold_text->SetActive(true);
     popup->text = "+ " + std::to_string(Gold);
-    eng::Vec3 at = tower ? tower->position() : gameObject()->position();
-    Gold_text->setPosition({at.x, at.y + 1, 0});
+    Gold_text->setPosition({spot.x, spot.y + 1, 0});
   }
   AddGold(Gold);
   audio::SoundTower::Play(&audio::SoundTower::Sell);
