@@ -55,21 +55,22 @@ TEST(SpriteStore, RastersAreKeptByContentAndWidth) {
 
   uint64_t key = ContentKey("<svg>one</svg>");
   EXPECT_NE(key, ContentKey("<svg>one </svg>"));
-  Raster r;
-  r.w = 3;
-  r.h = 2;
-  r.pixels = {1, 2, 3, 4, 5, 0xffffffffu};
-  SaveRaster(folder, key, 3, r);
-  Raster back;
-  ASSERT_TRUE(LoadRaster(folder, key, 3, back));
-  EXPECT_EQ(back.w, 3);
-  EXPECT_EQ(back.h, 2);
-  EXPECT_EQ(back.pixels, r.pixels);
-  EXPECT_FALSE(LoadRaster(folder, key, 4, back));                           // another width
-  EXPECT_FALSE(LoadRaster(folder, ContentKey("<svg>two</svg>"), 3, back));  // another file
+  // Rows padded to 4 pixels, as a surface may hold them; kept without the padding.
+  const uint32_t padded[] = {1, 2, 3, 0xdead, 4, 5, 0xffffffffu, 0xbeef};
+  SaveRaster(folder, key, 3, {3, 2, padded, 16});
+  {
+    KeptRaster back(folder, key, 3);
+    const RasterView& v = back.view();
+    ASSERT_TRUE(v.pixels);
+    EXPECT_EQ(v.w, 3);
+    EXPECT_EQ(v.h, 2);
+    EXPECT_EQ(std::vector<uint32_t>(v.pixels, v.pixels + 6), (std::vector<uint32_t>{1, 2, 3, 4, 5, 0xffffffffu}));
+  }
+  EXPECT_FALSE(KeptRaster(folder, key, 4).view().pixels);                           // another width
+  EXPECT_FALSE(KeptRaster(folder, ContentKey("<svg>two</svg>"), 3).view().pixels);  // another file
   // A cut-off file is not a raster.
   for (auto& e : fs::directory_iterator(folder)) fs::resize_file(e.path(), 20);
-  EXPECT_FALSE(LoadRaster(folder, key, 3, back));
+  EXPECT_FALSE(KeptRaster(folder, key, 3).view().pixels);
   fs::remove_all(dir);
 }
 

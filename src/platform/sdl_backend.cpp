@@ -66,7 +66,7 @@ class SpriteCache {
   SDL_Texture* Get(const std::string& name, float w, float h, long frame) {
     Source& s = SourceFor(name);
     if (!s.ok || s.facts.flat) return nullptr;
-    if (!s.svg) return Keep(name, 0, s, IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1), frame);
+    if (!s.svg) return Keep(name, 0, s, TextureOf(IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1)), frame);
     int need = RasterWidth(s, w, h);
     // A raster a little wider serves too, so a sprite that an animation
     // swells and shrinks is not rasterised again at every size.
@@ -78,19 +78,20 @@ class SpriteCache {
       r.used = frame;
       return r.tex;
     }
-    SDL_Surface* surf = Load(s, need);
-    if (surf && s.facts.aspect == 0) {
+    SDL_Texture* tex = Load(s, need);
+    int tw = 0, th = 0;
+    if (tex && s.facts.aspect == 0 && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0) {
       // A file whose shape its header does not give: known now, check the
       // width covers the height too.
-      s.facts.aspect = float(surf->w) / float(std::max(1, surf->h));
+      s.facts.aspect = float(tw) / float(std::max(1, th));
       int better = RasterWidth(s, w, h);
       if (better != need) {
-        SDL_FreeSurface(surf);
+        SDL_DestroyTexture(tex);
         need = better;
-        surf = Load(s, need);
+        tex = Load(s, need);
       }
     }
-    return Keep(name, need, s, surf, frame);
+    return Keep(name, need, s, tex, frame);
   }
 
   // The colour of a sprite that is one plain rectangle (drawn as a filled
@@ -139,28 +140,38 @@ class SpriteCache {
 
   static std::string Key(const std::string& name, int width) { return name + "#" + std::to_string(width); }
 
-  SDL_Texture* Keep(const std::string& name, int width, Source& s, SDL_Surface* surf, long frame) {
-    if (!surf || surf->w <= 0 || surf->h <= 0) {
-      LogOnce("sprite '" + name + "' cannot be drawn: " + IMG_GetError());
-      if (surf) SDL_FreeSurface(surf);
+  // Null (said once) for a picture that did not load.
+  SDL_Texture* Keep(const std::string& name, int width, Source& s, SDL_Texture* tex, long frame) {
+    if (!tex) {
+      LogOnce("sprite '" + name + "' cannot be drawn: " + SDL_GetError());
       s.ok = false;
       return nullptr;
     }
     std::string key = s.svg ? Key(name, width) : name;
     if (auto it = rasters_.find(key); it != rasters_.end()) {  // a PNG, made before
-      SDL_FreeSurface(surf);
+      SDL_DestroyTexture(tex);
       it->second.used = frame;
       return it->second.tex;
-    }
-    SDL_Texture* tex = SDL_CreateTextureFromSurface(r_, surf);
-    SDL_FreeSurface(surf);
-    if (!tex) {
-      LogOnce("sprite '" + name + "': no texture: " + SDL_GetError());
-      return nullptr;
     }
     SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     rasters_[key] = {tex, frame, s.svg ? &s : nullptr, width};
     if (s.svg) s.widths.insert(width);
+    return tex;
+  }
+
+  SDL_Texture* TextureOf(SDL_Surface* surf) {
+    if (!surf) return nullptr;
+    SDL_Texture* tex = surf->w > 0 && surf->h > 0 ? SDL_CreateTextureFromSurface(r_, surf) : nullptr;
+    SDL_FreeSurface(surf);
+    return tex;
+  }
+
+  SDL_Texture* TextureOf(const RasterView& v) {
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, v.w, v.h);
+    if (tex && SDL_UpdateTexture(tex, nullptr, v.pixels, v.pitch) != 0) {
+      SDL_DestroyTexture(tex);
+      return nullptr;
+    }
     return tex;
   }
 
@@ -198,32 +209,17 @@ class SpriteCache {
 
   // From the cache folder when an earlier run made it, else rasterised
   // (and kept there for the next run).
-  SDL_Surface* Load(const Source& s, int width) {
-    eng::Raster kept;
-    if (LoadRaster(folder_, s.key, width, kept)) {
-      SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, kept.w, kept.h, 32, SDL_PIXELFORMAT_ARGB8888);
-      if (surf) {
-        for (int y = 0; y < kept.h; ++y)
-          std::memcpy(static_cast<char*>(surf->pixels) + size_t(y) * surf->pitch, &kept.pixels[size_t(y) * kept.w],
-                      size_t(kept.w) * 4);
-        return surf;
-      }
-    }
+  SDL_Texture* Load(const Source& s, int width) {
+    if (KeptRaster kept(folder_, s.key, width); kept.view().pixels) return TextureOf(kept.view());
     SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
     SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, width, 0);
     SDL_RWclose(rw);
-    if (!surf || folder_.empty()) return surf;
-    if (SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0)) {
-      kept.w = argb->w;
-      kept.h = argb->h;
-      kept.pixels.resize(size_t(kept.w) * kept.h);
-      for (int y = 0; y < kept.h; ++y)
-        std::memcpy(&kept.pixels[size_t(y) * kept.w], static_cast<char*>(argb->pixels) + size_t(y) * argb->pitch,
-                    size_t(kept.w) * 4);
-      if (kept.w == width) SaveRaster(folder_, s.key, width, kept);
-      SDL_FreeSurface(argb);
-    }
-    return surf;
+    if (!surf) return nullptr;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surf);
+    if (argb && argb->w == width && !folder_.empty())
+      SaveRaster(folder_, s.key, width, {argb->w, argb->h, static_cast<const uint32_t*>(argb->pixels), argb->pitch});
+    return TextureOf(argb);
   }
 
   SDL_Renderer* r_;

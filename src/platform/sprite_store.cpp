@@ -1,10 +1,16 @@
 #include "platform/sprite_store.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <cctype>
 
 namespace eng {
 
@@ -119,29 +125,44 @@ uint64_t ContentKey(const std::string& bytes) {
   return h;
 }
 
-bool LoadRaster(const std::string& folder, uint64_t key, int width, Raster& out) {
-  if (folder.empty()) return false;
-  std::ifstream in(RasterFile(folder, key, width), std::ios::binary);
-  char magic[4];
+KeptRaster::KeptRaster(const std::string& folder, uint64_t key, int width) {
+  if (folder.empty()) return;
+  int fd = ::open(RasterFile(folder, key, width).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  constexpr size_t kHeader = 4 + 2 * sizeof(int32_t);
+  if (::fstat(fd, &st) == 0 && size_t(st.st_size) >= kHeader) {
+    void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      map_ = map;
+      size_ = size_t(st.st_size);
+    }
+  }
+  ::close(fd);
+  if (!map_) return;
+  const char* bytes = static_cast<const char*>(map_);
   int32_t size[2];
-  if (!in.read(magic, 4) || std::string(magic, 4) != std::string(kMagic, 4)) return false;
-  if (!in.read(reinterpret_cast<char*>(size), sizeof size) || size[0] != width || size[1] <= 0 || size[1] > 16384)
-    return false;
-  out.w = size[0];
-  out.h = size[1];
-  out.pixels.resize(size_t(out.w) * out.h);
-  return bool(in.read(reinterpret_cast<char*>(out.pixels.data()), std::streamsize(out.pixels.size() * 4)));
+  std::memcpy(size, bytes + 4, sizeof size);
+  if (std::memcmp(bytes, kMagic, 4) != 0 || size[0] != width || size[1] <= 0 || size[1] > 16384 ||
+      size_ != kHeader + size_t(size[0]) * size_t(size[1]) * 4)
+    return;
+  view_ = {size[0], size[1], reinterpret_cast<const uint32_t*>(bytes + kHeader), size[0] * 4};
 }
 
-void SaveRaster(const std::string& folder, uint64_t key, int width, const Raster& r) {
-  if (folder.empty() || r.w != width || r.pixels.size() != size_t(r.w) * r.h) return;
+KeptRaster::~KeptRaster() {
+  if (map_) ::munmap(map_, size_);
+}
+
+void SaveRaster(const std::string& folder, uint64_t key, int width, const RasterView& r) {
+  if (folder.empty() || r.w != width || r.h <= 0 || !r.pixels) return;
   std::string file = RasterFile(folder, key, width), part = file + ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     int32_t size[2] = {r.w, r.h};
     out.write(kMagic, 4);
     out.write(reinterpret_cast<const char*>(size), sizeof size);
-    out.write(reinterpret_cast<const char*>(r.pixels.data()), std::streamsize(r.pixels.size() * 4));
+    for (int y = 0; y < r.h; ++y)
+      out.write(reinterpret_cast<const char*>(r.pixels) + size_t(y) * r.pitch, std::streamsize(r.w) * 4);
     if (!out) {
       out.close();
       std::error_code ec;

@@ -4,6 +4,7 @@
 // reads from an SVG before rasterising it.
 #pragma once
 #include <cstdint>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,13 +25,32 @@ SvgFacts ReadSvgFacts(const std::string& svg);
 
 uint64_t ContentKey(const std::string& bytes);
 
-// ARGB pixels, w x h, row after row.
-struct Raster {
+// ARGB pixels, w x h, each row `pitch` bytes after the one before.
+struct RasterView {
   int w = 0, h = 0;
-  std::vector<uint32_t> pixels;
+  const uint32_t* pixels = nullptr;
+  int pitch = 0;
 };
-bool LoadRaster(const std::string& folder, uint64_t key, int width, Raster& out);
+
+// A raster an earlier run kept, mapped from its file rather than read: the
+// first battle frame draws some 20 MB of them, and each copy of that much
+// fresh memory costs more than the drawing.
+class KeptRaster {
+ public:
+  KeptRaster(const std::string& folder, uint64_t key, int width);
+  ~KeptRaster();
+  KeptRaster(const KeptRaster&) = delete;
+  KeptRaster& operator=(const KeptRaster&) = delete;
+  // Empty when there is none, or its file is short or not one of ours.
+  const RasterView& view() const { return view_; }
+
+ private:
+  void* map_ = nullptr;
+  size_t size_ = 0;
+  RasterView view_;
+};
+
 // Written whole or not at all (a half-written file never loads).
-void SaveRaster(const std::string& folder, uint64_t key, int width, const Raster& r);
+void SaveRaster(const std::string& folder, uint64_t key, int width, const RasterView& r);
 
 }  // namespace eng
