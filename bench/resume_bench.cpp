@@ -1,6 +1,6 @@
 // Resuming a killed battle: a five-minute level 1 battle's journal played
 // again headless, as the game does at start-up. Also the journal's size per
-// minute of play.
+// minute of play, for that battle and for a pointer that never rests.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -58,5 +58,30 @@ void BM_ResumeFiveMinuteBattle(benchmark::State& state) {
   state.counters["journalKBperMinute"] = text.size() / 1024.0 / minutes;
 }
 BENCHMARK(BM_ResumeFiveMinuteBattle)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// The worst case for the journal's size: a pointer that moves every frame
+// for a minute (a desktop mouse never at rest, or a finger dragging the
+// camera all along), pressing once a second.
+void BM_JournalOfAPointerAlwaysMoving(benchmark::State& state) {
+  size_t bytes = 0;
+  for (auto _ : state) {
+    game::JournalWriter w;
+    eng::Display d;
+    std::string text = w.Header({});
+    eng::PointerState p;
+    for (long f = 0; f < 3600; ++f) {
+      p.pressed = f % 60 == 0;
+      p.released = f % 60 == 30;
+      p.held = f % 60 < 30;
+      p.view = {0.3f + 0.4f * float(f % 500) / 500, 0.7f - 0.3f * float(f % 333) / 333};
+      w.Record(f, p, {}, d);
+      text += w.Due(f);
+    }
+    bytes = text.size();
+    benchmark::DoNotOptimize(text);
+  }
+  state.counters["journalKBperMinute"] = bytes / 1024.0;
+}
+BENCHMARK(BM_JournalOfAPointerAlwaysMoving)->Unit(benchmark::kMillisecond);
 
 }  // namespace
