@@ -150,3 +150,42 @@ TEST(TowerMenuLayout, ASaleFromAMovedMenuLeavesTheSpotWhereTheTowerStood) {
     EXPECT_TRUE(spotBack);
   }
 }
+
+// Moved up, the menu brought its sell button onto the tower's tap box (a
+// tap there to close the menu sold the tower): it goes on up until they are
+// apart, and stays in the view.
+TEST(TowerMenuLayout, AMovedMenuKeepsItsSellButtonOffItsTower) {
+  for (const Shape& s : kPhoneShapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    int sells = 0;
+    auto r = game::RunScenario(
+        kMenuMovedUp, "moved", "",
+        [&](eng::World& world, eng::Assets&) {
+          eng::ScreenFrame f = world.screen();
+          for (auto* sell : world.FindObjectsOfType<towers::Sell>()) {
+            ++sells;
+            eng::GameObject* menu = sell->gameObject()->parent();
+            eng::GameObject* tower = menu->parent();
+            auto* box = tower->GetComponent<eng::BoxCollider2D>();
+            ASSERT_TRUE(box);
+            eng::Vec3 ts = tower->lossyScale();
+            eng::Vec2 c = f.WorldToPixel(tower->position().xy() + box->offset);
+            float hw = box->size.x * ts.x * f.ppu / 2, hh = box->size.y * ts.y * f.ppu / 2;
+            for (auto* button : menu->children()) {
+              auto* circle = button->GetComponent<eng::CircleCollider2D>();
+              if (!circle || !button->activeSelf()) continue;
+              eng::Vec2 at = f.WorldToPixel(button->position().xy());
+              float rad = circle->radius * button->lossyScale().x * f.ppu;
+              EXPECT_GE(at.y - rad, 0) << button->name << " above the top edge";
+              if (button != sell->gameObject()) continue;
+              EXPECT_FALSE(at.x + rad > c.x - hw && at.x - rad < c.x + hw && at.y + rad > c.y - hh &&
+                           at.y - rad < c.y + hh)
+                  << "sell button at " << at.x << ", " << at.y << " over its tower at " << c.x << ", " << c.y;
+            }
+          }
+        },
+        s.display());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(sells, 1);
+  }
+}

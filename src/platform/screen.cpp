@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "platform/drawing.h"
@@ -97,6 +98,9 @@ void SmallestTapTarget(const GameObject* o, float& smallest) {
   for (auto* ch : o->children()) SmallestTapTarget(ch, smallest);
 }
 
+void EachControl(const GameObject* o, const ScreenFrame& f, const std::function<void(const PixelRect&)>& use);
+PixelRect TapBox(const GameObject* o, const ScreenFrame& f);
+
 }  // namespace
 
 void ThumbSized::Awake() {
@@ -128,7 +132,25 @@ void ThumbSized::KeepInView(const ScreenFrame& f) {
   if (!moved_ || !SamePosition(o->position(), placed_)) wanted_ = o->position();
   o->setPosition(wanted_);
   PixelRect drawn = ControlBounds(o, f);
-  Vec2 d = drawn.w > 0 ? ShiftIntoView(drawn, f, HudPlates(World::current(), f), f.minTapPixels() * 0.15f) : Vec2{};
+  float margin = f.minTapPixels() * 0.15f;
+  Vec2 d = drawn.w > 0 ? ShiftIntoView(drawn, f, HudPlates(World::current(), f), margin) : Vec2{};
+  // Moved, it may bring a control onto what it belongs to (a sell button
+  // onto its tower): it goes on the same way until they are apart, so a tap
+  // on the tower is never a tap on the menu.
+  PixelRect owner = TapBox(o->parent(), f);
+  if ((d.x != 0 || d.y != 0) && owner.w > 0) {
+    bool upright = std::fabs(d.y) >= std::fabs(d.x);
+    float more = 0;
+    EachControl(o, f, [&](const PixelRect& c) {
+      PixelRect at{c.x + d.x, c.y + d.y, c.w, c.h};
+      if (OverlapArea(at, owner) <= 0) return;
+      if (upright)
+        more = d.y < 0 ? std::min(more, owner.y - margin - (at.y + at.h)) : std::max(more, owner.y + owner.h + margin - at.y);
+      else
+        more = d.x < 0 ? std::min(more, owner.x - margin - (at.x + at.w)) : std::max(more, owner.x + owner.w + margin - at.x);
+    });
+    (upright ? d.y : d.x) += more;
+  }
   placed_ = wanted_ + Vec3(d.x / f.ppu, -d.y / f.ppu, 0);
   o->setPosition(placed_);
   moved_ = true;
@@ -163,12 +185,14 @@ void AddWidgets(const GameObject* o, const ScreenFrame& f, PixelRect& r) {
   for (auto* ch : o->children()) AddWidgets(ch, f, r);
 }
 
-void AddControls(const GameObject* o, const ScreenFrame& f, PixelRect& r) {
+// Each control under `o` (an object that takes taps), as drawn.
+void EachControl(const GameObject* o, const ScreenFrame& f, const std::function<void(const PixelRect&)>& use) {
   if (!o->activeSelf()) return;
   if (!TakesTaps(o)) {
-    for (auto* ch : o->children()) AddControls(ch, f, r);
+    for (auto* ch : o->children()) EachControl(ch, f, use);
     return;
   }
+  PixelRect r;
   Vec3 s = o->lossyScale();
   Vec2 at = f.WorldToPixel(o->position().xy());
   for (auto* sp : o->GetComponents<SpriteRenderer>())
@@ -176,6 +200,17 @@ void AddControls(const GameObject* o, const ScreenFrame& f, PixelRect& r) {
   float least = std::min(std::fabs(s.x), std::fabs(s.y));
   for (auto* c : o->GetComponents<CircleCollider2D>()) Grow(r, at, 2 * c->radius * least * f.ppu, 2 * c->radius * least * f.ppu);
   AddWidgets(o, f, r);
+  if (r.w > 0) use(r);
+}
+
+// Where an object's own tap box is drawn; empty without one.
+PixelRect TapBox(const GameObject* o, const ScreenFrame& f) {
+  auto* box = o ? o->GetComponent<BoxCollider2D>() : nullptr;
+  if (!box || !box->enabled()) return {};
+  Vec3 s = o->lossyScale();
+  Vec2 at = f.WorldToPixel(o->position().xy() + Vec2{box->offset.x * s.x, box->offset.y * s.y});
+  float w = std::fabs(box->size.x * s.x) * f.ppu, h = std::fabs(box->size.y * s.y) * f.ppu;
+  return {at.x - w / 2, at.y - h / 2, w, h};
 }
 
 float Overlap(float a0, float a1, float b0, float b1) { return std::min(a1, b1) - std::max(a0, b0); }
@@ -194,7 +229,7 @@ float OverlapArea(const PixelRect& a, const PixelRect& b) {
 
 PixelRect ControlBounds(const GameObject* o, const ScreenFrame& f) {
   PixelRect r;
-  AddControls(o, f, r);
+  EachControl(o, f, [&](const PixelRect& c) { Grow(r, {c.x + c.w / 2, c.y + c.h / 2}, c.w, c.h); });
   return r;
 }
 
