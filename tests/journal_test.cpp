@@ -83,8 +83,21 @@ struct Battle {
     });
     Tap(call);
   }
+  // Plays `j` back to its last frame, the pointer given to each ignored.
+  void ReplayToEnd(const game::ParsedJournal& j, eng::PointerState (*ignored)(long) = nullptr) {
+    std::string error;
+    ASSERT_TRUE(session->Replay(j, &error)) << error;
+    for (long f = 0; f < j.frames; ++f) Frame(ignored ? ignored(f) : eng::PointerState{});
+  }
   void RunTo(int frames) {
     while (static_cast<int>(hashes.size()) < frames) Frame();
+  }
+  // Started, played and run to `frames`: the journal so far.
+  std::string Played(int frames) {
+    if (!Start()) return "";
+    Play();
+    RunTo(frames);
+    return session->store().Journal();
   }
   eng::HeadlessBackend backend;
   std::unique_ptr<game::Session> session;
@@ -170,10 +183,7 @@ struct Menu {
 
 TEST(Journal, TheMainMenuOffersOnlyAPlayableUnfinishedBattleAndItsButtonResumesIt) {
   Battle full;
-  ASSERT_TRUE(full.Start());
-  full.Play();
-  full.RunTo(400);
-  std::string text = full.session->store().Journal();
+  std::string text = full.Played(400);
   auto j = game::ParseJournal(text, nullptr);
   ASSERT_TRUE(j);
   std::string otherVersion = "TDJ 0 0.0.1" + text.substr(text.find('\n'));
@@ -201,10 +211,7 @@ TEST(Journal, TheMainMenuOffersOnlyAPlayableUnfinishedBattleAndItsButtonResumesI
 // lapses. Starting another battle deletes it too.
 TEST(Journal, DecliningTheUnfinishedBattleDeletesItsJournal) {
   Battle full;
-  ASSERT_TRUE(full.Start());
-  full.Play();
-  full.RunTo(300);
-  std::string text = full.session->store().Journal();
+  std::string text = full.Played(300);
 
   Menu menu(text);
   eng::Button* discard = menu.Offer("DiscardBattle");
@@ -274,9 +281,7 @@ TEST(Journal, AFinishedBattleIsNeverResumedButKeptAsTheLastBattle) {
     EXPECT_LT(j->frames, static_cast<long>(r.hashes.size()));
     EXPECT_GT(j->frames, static_cast<long>(r.hashes.size()) - 130) << "complete to the frame it ended on";
     Battle replay;
-    std::string error;
-    ASSERT_TRUE(replay.session->Replay(*j, &error)) << error;
-    for (long f = 0; f < j->frames; ++f) replay.Frame();
+    replay.ReplayToEnd(*j);
     EXPECT_EQ(replay.hashes.back(), r.hashes[j->frames - 1]);
   }
 }
@@ -297,9 +302,7 @@ TEST(Journal, AWonBattleOnAFileIsKeptForAReplayThatWinsAgain) {
   fs::remove_all(dir);
   ASSERT_TRUE(j);
   Battle replay;
-  std::string error;
-  ASSERT_TRUE(replay.session->Replay(*j, &error)) << error;
-  for (long f = 0; f < j->frames; ++f) replay.Frame();
+  replay.ReplayToEnd(*j);
   auto* m = battle::Manager::_instance.get();
   ASSERT_NE(m, nullptr);
   EXPECT_TRUE(m->panel_win->activeSelf());
@@ -361,20 +364,16 @@ TEST(Journal, ABattleEnteredThroughTheMenusResumesWithWhatTheyChose) {
 
 TEST(Journal, AReplayPlaysTheBattleBackFrameByFrame) {
   Battle full;
-  ASSERT_TRUE(full.Start());
-  full.Play();
-  full.RunTo(500);
-  auto j = game::ParseJournal(full.session->store().Journal(), nullptr);
+  auto j = game::ParseJournal(full.Played(500), nullptr);
   ASSERT_TRUE(j);
   Battle replay;
-  std::string error;
-  ASSERT_TRUE(replay.session->Replay(*j, &error)) << error;
-  for (long f = 0; f < j->frames; ++f) replay.Frame({.pressed = f % 7 == 0, .view = {0.5f, 0.5f}});  // ignored
+  replay.ReplayToEnd(*j, [](long f) { return eng::PointerState{.pressed = f % 7 == 0, .view = {0.5f, 0.5f}}; });
   EXPECT_EQ(replay.hashes[100], full.hashes[100]);
   EXPECT_EQ(replay.hashes.back(), full.hashes[j->frames - 1]);
 
   // Four times as fast: four game frames to a drawn one, the same battle.
   Battle fast;
+  std::string error;
   ASSERT_TRUE(fast.session->Replay(*j, &error)) << error;
   fast.session->SetReplaySpeed(4);
   for (long f = 0; f < j->frames / 4; ++f) fast.Frame();
@@ -393,16 +392,11 @@ TEST(Journal, AReplayIsPlayedOnTheScreenShapeItWasRecordedOn) {
   square.height = 768;
   Battle full;
   full.backend.SetDisplay(wide);
-  ASSERT_TRUE(full.Start());
-  full.Play();
-  full.RunTo(500);
-  auto j = game::ParseJournal(full.session->store().Journal(), nullptr);
+  auto j = game::ParseJournal(full.Played(500), nullptr);
   ASSERT_TRUE(j);
   Battle replay;
   replay.backend.SetDisplay(square);
-  std::string error;
-  ASSERT_TRUE(replay.session->Replay(*j, &error)) << error;
-  for (long f = 0; f < j->frames; ++f) replay.Frame();
+  replay.ReplayToEnd(*j);
   EXPECT_EQ(replay.hashes.back(), full.hashes[j->frames - 1]);
   eng::ScreenFrame shown = replay.session->world().screen(), recorded = full.session->world().screen();
   EXPECT_EQ(shown.display.width, wide.width);
