@@ -2,7 +2,9 @@
 # Times a start from the command line to the first battle frame of level 1
 # in a 1920x1080 window: with a cold sprite cache (an empty cache folder)
 # and a warm one (the folder a first start has filled). Prints the median
-# of several runs of each, in milliseconds, process exit included.
+# of several runs of each, in milliseconds, process exit included. The GL
+# driver's own shader cache (Mesa keeps it in the same cache folder) is
+# warm in both, as a phone's driver cache is whatever the game's holds.
 #   scripts/startup_time.sh [GAME-BINARY] [RUNS]
 # Without a display it runs itself under a virtual one.
 set -euo pipefail
@@ -17,6 +19,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export MESA_SHADER_CACHE_DIR=$work/shaders
 
 # One start; prints its wall time in milliseconds.
 start_once() {

@@ -238,16 +238,23 @@ int main(int argc, char** argv) {
   }
   game::Session* s = session.get();
   eng::RunFrameLoop([s, headless] { return s->Frame() && !(headless && !s->dataError().empty()); }, frames);
+  int status = 0;
   if (!screenshot.empty() && !headless) {
-    if (!backend->Screenshot(screenshot)) {
+    if (backend->Screenshot(screenshot)) {
+      std::cerr << "screenshot: " << screenshot << "\n";
+    } else {
       std::cerr << "towerdefence: could not write " << screenshot << "\n";
-      return 1;
+      status = 1;
     }
-    std::cerr << "screenshot: " << screenshot << "\n";
   }
-  if (!session->dataError().empty()) {
+  if (status == 0 && !session->dataError().empty()) {
     if (error.empty()) std::cerr << "towerdefence: broken game data: " << session->dataError() << "\n";
-    return 1;
+    status = 1;
   }
-  return 0;
+  // The progress is closed with the session. The window and the sound
+  // device are left to the system: closing the device would first have SDL
+  // play out two more buffers, most of the time a quit takes.
+  session.reset();
+  static_cast<void>(backend.release());
+  return status;
 }
