@@ -299,6 +299,52 @@ TEST_F(Physics, EventsAgreeWithAPlainOverlapTestOfEveryPair) {
   for (auto& z : zones) EXPECT_EQ(z.list->errors, 0);
 }
 
+// Movers on a layer that no pair search looks into wander for a while;
+// then radius and point queries, and a zone that comes late, must find
+// each of them where it is now, not where it entered.
+TEST_F(Physics, QueriesAndLateZonesFindMoversNobodyWatched) {
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<float> pos(-9, 9), unit(-1, 1);
+  std::vector<GameObject*> movers;
+  for (int i = 0; i < 80; ++i) {
+    GameObject* o = t->CreateObject("m" + std::to_string(i));
+    o->layer = 8;
+    o->setPosition(Vec2{pos(rng), pos(rng)});
+    o->AddComponent<CircleCollider2D>()->radius = 0.3f;
+    o->AddComponent<Roamer>()->v = {unit(rng) * 3, unit(rng) * 3};
+    movers.push_back(o);
+  }
+  t->physics().SetLayerCollision(8, 8, false);
+  t.Frames(90);
+  auto inside = [&](Vec2 c, float r) {
+    std::set<GameObject*> out;
+    for (auto* m : movers)
+      if ((m->position().xy() - c).length() <= r + 0.3f) out.insert(m);
+    return out;
+  };
+  for (Vec2 c : {Vec2{0, 0}, Vec2{-5, 4}, Vec2{6, -6}}) {
+    std::set<GameObject*> found;
+    for (auto* col : t->physics().OverlapCircleAll(c, 3)) found.insert(col->gameObject());
+    EXPECT_EQ(found, inside(c, 3)) << "radius query at " << c.x << "," << c.y;
+  }
+  for (int i = 0; i < 80; i += 9) {
+    Collider2D* hit = t->physics().OverlapPoint(movers[i]->position().xy());
+    ASSERT_NE(hit, nullptr) << "point query on " << movers[i]->name;
+    EXPECT_LT((hit->gameObject()->position().xy() - movers[i]->position().xy()).length(), 0.6f);
+  }
+  GameObject* late = t->CreateObject("late");
+  late->layer = 9;
+  auto* zone = late->AddComponent<CircleCollider2D>();
+  zone->radius = 4;
+  zone->isTrigger = true;
+  auto* list = late->AddComponent<ZoneList>();
+  Step();
+  std::set<GameObject*> heard;
+  for (auto* c : list->inside) heard.insert(c->gameObject());
+  EXPECT_EQ(heard, inside({0, 0}, 4));
+  EXPECT_FALSE(heard.empty());
+}
+
 // Boxes turning and sliding past each other: the box-box test must agree
 // with Box2D's own test of the same shapes given as polygons, and a box
 // that only turns in place is tested again.

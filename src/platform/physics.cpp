@@ -71,13 +71,13 @@ namespace {
 
 constexpr int kLayers = 32;
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
-// Room in the tree around each collider on top of Box2D's own. A wider
-// margin means fewer re-insertions and more candidate pairs; candidates
-// cost one box test a step, a re-insertion costs a walk down the tree.
-constexpr float kFatMargin = 0.1f;
+// Room around each collider's fat box. A wider margin means fewer new
+// boxes (each a query of the trees) and more candidate pairs (each one
+// test a step).
+constexpr float kFatMargin = 0.2f;
 // Movers mostly keep their heading, so the fat box also reaches this many
-// steps ahead (Box2D adds four more), up to kMaxLead.
-constexpr float kLeadSteps = 40, kMaxLead = 2;
+// steps ahead, up to kMaxLead.
+constexpr float kLeadSteps = 44, kMaxLead = 2;
 // A jump further than this in one step is a teleport, not a heading.
 constexpr float kMaxStepMove = 0.5f;
 
@@ -133,9 +133,22 @@ bool Contains(const b2AABB& outer, const b2AABB& inner) {
          inner.upperBound.x <= outer.upperBound.x && inner.upperBound.y <= outer.upperBound.y;
 }
 
+// The shape's box with a margin, stretched ahead along the last step's
+// movement `d`.
+b2AABB FatBox(const b2AABB& tight, Vec2 d) {
+  b2AABB box = Enlarge(tight, kFatMargin);
+  float lx = std::clamp(kLeadSteps * d.x, -kMaxLead, kMaxLead);
+  float ly = std::clamp(kLeadSteps * d.y, -kMaxLead, kMaxLead);
+  (lx > 0 ? box.upperBound.x : box.lowerBound.x) += lx;
+  (ly > 0 ? box.upperBound.y : box.lowerBound.y) += ly;
+  return box;
+}
+
+// Without branches: the pair pass calls it for pairs that are as often
+// apart as not.
 bool BoxesOverlap(const b2AABB& a, const b2AABB& b) {
-  return a.lowerBound.x <= b.upperBound.x && b.lowerBound.x <= a.upperBound.x && a.lowerBound.y <= b.upperBound.y &&
-         b.lowerBound.y <= a.upperBound.y;
+  return (a.lowerBound.x <= b.upperBound.x) & (b.lowerBound.x <= a.upperBound.x) &
+         (a.lowerBound.y <= b.upperBound.y) & (b.lowerBound.y <= a.upperBound.y);
 }
 
 // Fills the world shape of `c` and its tight box; the caller has set
@@ -250,12 +263,16 @@ const b2Transform& Identity() {
 
 int LayerIndex(int layer) { return std::clamp(layer, 0, kLayers - 1); }
 
+// A pair of slots, lo < hi. Candidates are sorted by their higher slot
+// first: colliders that move are mostly the newer ones, so the pair pass
+// reads them in slot order. Events still go out in (lo, hi) order.
 uint64_t PairKey(uint32_t a, uint32_t b) {
   if (a > b) std::swap(a, b);
-  return (uint64_t(a) << 32) | b;
+  return (uint64_t(b) << 32) | a;
 }
-uint32_t Lo(uint64_t key) { return uint32_t(key >> 32); }
-uint32_t Hi(uint64_t key) { return uint32_t(key); }
+uint32_t Lo(uint64_t key) { return uint32_t(key); }
+uint32_t Hi(uint64_t key) { return uint32_t(key >> 32); }
+bool DeliveryOrder(uint64_t a, uint64_t b) { return Lo(a) != Lo(b) ? Lo(a) < Lo(b) : Hi(a) < Hi(b); }
 
 // State of a candidate pair: touching now, and which sides were told of
 // the enter (a side hears a leave only if it heard the enter).
@@ -285,7 +302,8 @@ struct PhysicsWorld::Impl {
     int proxy = -1;
     uint8_t layer = 0;
     bool trigger = false;
-    bool dirty = false;  // queries for new candidates at the next step
+    bool dirty = false;      // queries for new candidates at the next step
+    bool treeStale = false;  // its layer's tree still holds an older fat box
   };
   // The part of a collider the candidate pass reads for every candidate,
   // small so that pass stays in cache.
@@ -314,9 +332,13 @@ struct PhysicsWorld::Impl {
     std::unique_ptr<b2PolygonShape> poly;
     uint64_t polyStamp = 0;  // sync at which a box's polygon was last built
   };
+  // A layer's tree is brought up to date only when something queries it:
+  // movers whose layer nobody looks into never pay for re-insertion. The
+  // tree's box of a collider always holds its fat box once flushed.
   struct Layer {
     b2DynamicTree tree;
     std::vector<uint32_t> members;
+    std::vector<uint32_t> stale;  // may hold slots since flushed or gone
     int triggers = 0;
   };
   // Positions over the last steps: a behaviour moves its object once a
@@ -373,24 +395,43 @@ struct PhysicsWorld::Impl {
 
   // ---- shapes
 
-  void UpdateShape(uint32_t s) {
+  // True when the shape differs from the last one seen.
+  bool UpdateShape(uint32_t s) {
     Entry& e = ent[s];
-    WorldShape before = e.sh;
     Pose ps = PoseOf(e.obj);
-    if (ps.deg != e.deg) {
+    bool turned = ps.deg != e.deg;
+    if (turned) {
       e.deg = ps.deg;
       SetAngle(e.sh, ps.deg);
     }
+    Brief& b = brief[s];
+    if (e.sh.kind == kCircle) {
+      // Most colliders: the same sums as ComputeShape, compared as they go.
+      const auto& cc = static_cast<const CircleCollider2D&>(*e.col);
+      Vec2 c = ps.p;
+      if (cc.offset.x != 0 || cc.offset.y != 0) c = ps.p + Rotate(e.sh, {cc.offset.x * ps.s.x, cc.offset.y * ps.s.y});
+      float r = cc.radius * std::max(std::fabs(ps.s.x), std::fabs(ps.s.y));
+      if (!turned && c.x == e.sh.c.x && c.y == e.sh.c.y && r == e.sh.r) return false;
+      e.sh.c = b.c = c;
+      e.sh.r = b.r = r;
+      e.tight.lowerBound = {c.x - r, c.y - r};
+      e.tight.upperBound = {c.x + r, c.y + r};
+      MarkChanged(s);
+      return true;
+    }
+    WorldShape before = e.sh;
     ComputeShape(*e.col, ps, e.sh, e.tight, e.sh.kind == kPolygon ? cold[s].poly.get() : nullptr);
     const WorldShape& h = e.sh;
+    b.c = h.c;
+    b.r = h.r;
+    b.empty = h.empty;
     // Polygons are not compared; they count as changed at every step.
-    if (h.kind == kPolygon || h.c.x != before.c.x || h.c.y != before.c.y || h.r != before.r || h.cs != before.cs ||
-        h.sn != before.sn || h.hx != before.hx || h.hy != before.hy || h.empty != before.empty)
+    if (turned || h.kind == kPolygon || h.c.x != before.c.x || h.c.y != before.c.y || h.r != before.r ||
+        h.hx != before.hx || h.hy != before.hy || h.empty != before.empty) {
       MarkChanged(s);
-    Brief& b = brief[s];
-    b.c = e.sh.c;
-    b.r = e.sh.r;
-    b.empty = e.sh.empty;
+      return true;
+    }
+    return false;
   }
 
   const b2Shape* ShapeOf(uint32_t s, b2CircleShape& scratch) {
@@ -453,8 +494,8 @@ struct PhysicsWorld::Impl {
     Cold& k = cold[s];
     Layer& L = layers[layer];
     e.layer = static_cast<uint8_t>(layer);
-    e.proxy = L.tree.CreateProxy(Enlarge(e.tight, kFatMargin), reinterpret_cast<void*>(uintptr_t(s)));
-    brief[s].fat = L.tree.GetFatAABB(e.proxy);
+    brief[s].fat = FatBox(e.tight, {});
+    e.proxy = L.tree.CreateProxy(brief[s].fat, reinterpret_cast<void*>(uintptr_t(s)));
     brief[s].layer = e.layer;
     brief[s].trigger = e.trigger;
     k.member = static_cast<uint32_t>(L.members.size());
@@ -468,6 +509,7 @@ struct PhysicsWorld::Impl {
     Entry& e = ent[s];
     Layer& L = layers[e.layer];
     L.tree.DestroyProxy(e.proxy);
+    e.treeStale = false;
     uint32_t last = L.members.back();
     L.members[cold[s].member] = last;
     cold[last].member = cold[s].member;
@@ -480,14 +522,35 @@ struct PhysicsWorld::Impl {
     Entry& e = ent[s];
     Vec2 d = e.sh.c - e.prevCenter;
     if (std::fabs(d.x) > kMaxStepMove || std::fabs(d.y) > kMaxStepMove) d = {};
-    b2AABB box = Enlarge(e.tight, kFatMargin);
-    float lx = std::clamp(kLeadSteps * d.x, -kMaxLead, kMaxLead);
-    float ly = std::clamp(kLeadSteps * d.y, -kMaxLead, kMaxLead);
-    (lx > 0 ? box.upperBound.x : box.lowerBound.x) += lx;
-    (ly > 0 ? box.upperBound.y : box.lowerBound.y) += ly;
-    L.tree.MoveProxy(e.proxy, box, B2(d));
-    brief[s].fat = L.tree.GetFatAABB(e.proxy);
+    brief[s].fat = FatBox(e.tight, d);
+    if (!e.treeStale) {
+      e.treeStale = true;
+      // Slots that left the layer stay listed; a layer nobody queries
+      // drops them now and then.
+      if (L.stale.size() > 2 * L.members.size() + 64) KeepStale(L);
+      L.stale.push_back(s);
+    }
     MarkDirty(s);
+  }
+
+  bool StaleIn(const Layer& L, uint32_t s) const {
+    return ent[s].treeStale && &layers[ent[s].layer] == &L;
+  }
+
+  void KeepStale(Layer& L) {
+    std::vector<uint32_t>& v = L.stale;
+    std::sort(v.begin(), v.end());
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+    v.erase(std::remove_if(v.begin(), v.end(), [&](uint32_t s) { return !StaleIn(L, s); }), v.end());
+  }
+
+  void Flush(Layer& L) {
+    for (uint32_t s : L.stale) {
+      if (!StaleIn(L, s)) continue;
+      ent[s].treeStale = false;
+      L.tree.MoveProxy(ent[s].proxy, brief[s].fat, b2Vec2(0, 0));
+    }
+    L.stale.clear();
   }
 
   // Brings every collider's shape and tree entry up to date with its object.
@@ -504,14 +567,13 @@ struct PhysicsWorld::Impl {
           const Entry& ahead = ent[m[i + 6]];
           const char* o = reinterpret_cast<const char*>(ahead.obj);
           __builtin_prefetch(o + 64);
-          __builtin_prefetch(o + 128);
-          __builtin_prefetch(o + 184);
+          __builtin_prefetch(o + 111);
           __builtin_prefetch(ahead.col);
-          __builtin_prefetch(reinterpret_cast<const char*>(ahead.col) + 40);
+          __builtin_prefetch(reinterpret_cast<const char*>(ahead.col) + 47);
         }
         uint32_t s = m[i];
         Entry& e = ent[s];
-        UpdateShape(s);
+        bool reshaped = UpdateShape(s);
         if (e.col->isTrigger != e.trigger) {
           e.trigger = !e.trigger;
           brief[s].trigger = e.trigger;
@@ -520,7 +582,7 @@ struct PhysicsWorld::Impl {
         }
         if (LayerIndex(e.obj->layer) != li) {
           moved.push_back(s);
-        } else if (!Contains(brief[s].fat, e.tight)) {
+        } else if (reshaped && !Contains(brief[s].fat, e.tight)) {
           Reinsert(L, s);
         }
         e.prevCenter = e.sh.c;
@@ -563,6 +625,7 @@ struct PhysicsWorld::Impl {
         Layer& L = layers[li];
         if (L.members.empty() || !(collide[e.layer] >> li & 1u)) continue;
         if (!e.trigger && L.triggers == 0) continue;
+        Flush(L);
         pq.tree = &L.tree;
         L.tree.Query(&pq, brief[s].fat);
       }
@@ -616,33 +679,30 @@ struct PhysicsWorld::Impl {
   void UpdateContacts() {
     exits.clear();
     enters.clear();
-    if (!newKeys.empty()) {
-      mergedKeys.clear();
-      mergedState.clear();
-      size_t i = 0, j = 0;
-      while (i < keys.size() || j < newKeys.size()) {
-        if (j == newKeys.size() || (i < keys.size() && keys[i] <= newKeys[j])) {
-          if (j < newKeys.size() && newKeys[j] == keys[i]) ++j;
-          mergedKeys.push_back(keys[i]);
-          mergedState.push_back(state[i++]);
-        } else {
-          mergedKeys.push_back(newKeys[j++]);
-          mergedState.push_back(0);
-        }
-      }
-      keys.swap(mergedKeys);
-      state.swap(mergedState);
-    }
     // A slot used again may carry a pair with its new collider's own object.
     bool checkOwners = slotsReused;
     slotsReused = false;
-    uint64_t* K = keys.data();
-    uint8_t* S = state.data();
-    size_t n = keys.size(), w = 0;
-    for (size_t i = 0; i < n; ++i) {
-      if (i + 8 < n) __builtin_prefetch(&brief[Hi(K[i + 8])]);
-      uint64_t key = K[i];
-      uint8_t st = S[i];
+    // The new candidates are merged in on the way.
+    const uint64_t* K = keys.data();
+    const uint8_t* S = state.data();
+    const uint64_t* N = newKeys.data();
+    size_t n = keys.size(), m = newKeys.size(), w = 0;
+    mergedKeys.resize(n + m);
+    mergedState.resize(n + m);
+    uint64_t* OK = mergedKeys.data();
+    uint8_t* OS = mergedState.data();
+    for (size_t i = 0, j = 0; i < n || j < m;) {
+      if (i + 8 < n) __builtin_prefetch(&brief[Lo(K[i + 8])]);
+      uint64_t key;
+      uint8_t st;
+      if (j == m || (i < n && K[i] <= N[j])) {
+        key = K[i];
+        st = S[i++];
+        if (j < m && N[j] == key) ++j;
+      } else {
+        key = N[j++];
+        st = 0;
+      }
       uint32_t lo = Lo(key), hi = Hi(key);
       const Brief& bl = brief[lo];
       const Brief& bh = brief[hi];
@@ -652,10 +712,13 @@ struct PhysicsWorld::Impl {
       if (bl.changed == pass || bh.changed == pass) {
         // Touching shapes lie inside their fat boxes: the box test only
         // decides whether a pair apart stays a candidate.
-        bool may = (bl.trigger || bh.trigger) && (collide[bl.layer] >> bh.layer & 1u) &&
+        // Most pairs are two circles; their tests are cheap enough to make
+        // without branching on the answers.
+        bool may = (bl.trigger | bh.trigger) & bool(collide[bl.layer] >> bh.layer & 1u) &
                    (!checkOwners || ent[lo].obj != ent[hi].obj);
-        bool now = may && Overlap(lo, hi);
-        if (!now && (!may || !BoxesOverlap(bl.fat, bh.fat))) {
+        bool now = bl.kind == kCircle && bh.kind == kCircle ? may & CircleCircle(bl.c, bl.r, bh.c, bh.r)
+                                                            : may && Overlap(lo, hi);
+        if (!(now | (may & BoxesOverlap(bl.fat, bh.fat)))) {
           if (was) {
             exits.push_back(MakeEvent(key, st));
             Touch(lo, hi, false);
@@ -673,11 +736,13 @@ struct PhysicsWorld::Impl {
           }
         }
       }
-      K[w] = key;
-      S[w++] = st;
+      OK[w] = key;
+      OS[w++] = st;
     }
-    keys.resize(w);
-    state.resize(w);
+    mergedKeys.resize(w);
+    mergedState.resize(w);
+    keys.swap(mergedKeys);
+    state.swap(mergedState);
     ++pass;
     for (uint32_t s : untidy)
       if (!brief[s].dead) Tidy(s);
@@ -728,6 +793,9 @@ struct PhysicsWorld::Impl {
   }
 
   void Deliver() {
+    auto order = [](const Event& a, const Event& b) { return DeliveryOrder(a.key, b.key); };
+    std::sort(exits.begin(), exits.end(), order);
+    std::sort(enters.begin(), enters.end(), order);
     // Handlers never reach these lists (Remove keeps its own), so plain
     // loops over them are safe.
     for (const Event& e : exits) {
@@ -833,6 +901,7 @@ std::vector<Collider2D*> PhysicsWorld::OverlapCircleAll(Vec2 center, float radiu
   std::vector<uint32_t> hits;
   for (int li = 0; li < kLayers; ++li) {
     if (!(layerMask >> li & 1u) || im.layers[li].members.empty()) continue;
+    im.Flush(im.layers[li]);
     const b2DynamicTree& tree = im.layers[li].tree;
     struct Cb {
       Impl& im;
@@ -864,6 +933,7 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 p) {
   std::vector<uint32_t> hits;
   for (int li = 0; li < kLayers; ++li) {
     if (li == kIgnoreRaycastLayer || im.layers[li].members.empty()) continue;
+    im.Flush(im.layers[li]);
     const b2DynamicTree& tree = im.layers[li].tree;
     struct Cb {
       Impl& im;
