@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <list>
 #include <set>
 #include <sstream>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +56,24 @@ void Tint(SDL_Texture* tex, const Color& c, float alpha) {
   SDL_SetTextureAlphaMod(tex, Byte(c.a * alpha));
 }
 
+// Runs job(0) .. job(n - 1), on as many threads as there are cores.
+template <class Job>
+void SideBySide(size_t n, const Job& job) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  for (size_t i = 0; i < n; ++i) job(i);
+#else
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i = next++; i < n; i = next++) job(i);
+  };
+  size_t helpers = std::min<size_t>(n, std::max(1u, std::thread::hardware_concurrency())) - 1;
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (auto& t : threads) t.join();
+#endif
+}
+
 // ---------------------------------------------------------------- sprites
 
 class SpriteCache {
@@ -78,6 +98,10 @@ class SpriteCache {
       r.used = frame;
       return r.tex;
     }
+    if (noting_ && s.facts.aspect > 0 && !KeptRaster(folder_, s.key, need).view().pixels) {
+      Note(name, s, need);
+      return nullptr;
+    }
     SDL_Texture* tex = Load(s, need);
     int tw = 0, th = 0;
     if (tex && s.facts.aspect == 0 && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0) {
@@ -99,6 +123,22 @@ class SpriteCache {
   const Color* Flat(const std::string& name) {
     Source& s = SourceFor(name);
     return s.ok && s.facts.flat ? &s.facts.colour : nullptr;
+  }
+
+  // While noting, a sprite that has to be rasterised is noted and left
+  // undrawn; MakeNoted then rasterises all of them side by side. The first
+  // frame of a battle needs some twenty, three of them as large as the
+  // screen.
+  void Noting(bool on) { noting_ = on; }
+  bool HasNoted() const { return !noted_.empty(); }
+  void MakeNoted(long frame) {
+    // The largest first, so the longest job is not the last to start.
+    std::stable_sort(noted_.begin(), noted_.end(), [](const Noted& a, const Noted& b) { return a.width > b.width; });
+    std::vector<SDL_Surface*> made(noted_.size());
+    SideBySide(noted_.size(), [&](size_t i) { made[i] = Rasterise(*noted_[i].source, noted_[i].width); });
+    for (size_t i = 0; i < noted_.size(); ++i)
+      Keep(noted_[i].name, noted_[i].width, *noted_[i].source, TextureOf(made[i]), frame);
+    noted_.clear();
   }
 
   // Drops rasters not drawn for a while (old window sizes, gone objects).
@@ -137,6 +177,18 @@ class SpriteCache {
     Source* source;
     int width;
   };
+  struct Noted {
+    std::string name;
+    Source* source;
+    int width;
+  };
+
+  // Once per sprite and width, or a width a noted one serves too.
+  void Note(const std::string& name, Source& s, int width) {
+    for (const Noted& n : noted_)
+      if (n.source == &s && n.width >= width && n.width <= width * kReuse) return;
+    noted_.push_back({name, &s, width});
+  }
 
   static std::string Key(const std::string& name, int width) { return name + "#" + std::to_string(width); }
 
@@ -207,10 +259,15 @@ class SpriteCache {
     return std::max(1, width);
   }
 
-  // From the cache folder when an earlier run made it, else rasterised
-  // (and kept there for the next run).
+  // From the cache folder when an earlier run made it, else rasterised.
   SDL_Texture* Load(const Source& s, int width) {
     if (KeptRaster kept(folder_, s.key, width); kept.view().pixels) return TextureOf(kept.view());
+    return TextureOf(Rasterise(s, width));
+  }
+
+  // Rasterised, and kept in the cache folder for the next run. Touches
+  // nothing shared, so several run at once.
+  SDL_Surface* Rasterise(const Source& s, int width) const {
     SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
     SDL_Surface* surf = IMG_LoadSizedSVG_RW(rw, width, 0);
     SDL_RWclose(rw);
@@ -219,14 +276,16 @@ class SpriteCache {
     SDL_FreeSurface(surf);
     if (argb && argb->w == width && !folder_.empty())
       SaveRaster(folder_, s.key, width, {argb->w, argb->h, static_cast<const uint32_t*>(argb->pixels), argb->pitch});
-    return TextureOf(argb);
+    return argb;
   }
 
   SDL_Renderer* r_;
   Assets& assets_;
   std::string folder_;
-  std::unordered_map<std::string, Source> sources_;
+  std::unordered_map<std::string, Source> sources_;  // nodes: a Source never moves
   std::unordered_map<std::string, Raster> rasters_;
+  bool noting_ = false;
+  std::vector<Noted> noted_;
 };
 
 // ---------------------------------------------------------------- text
@@ -669,7 +728,13 @@ void SdlBackend::Render(World& world) {
   uint64_t look = DrawSignature(world, display_);
   skipped_ = !redraw_ && rendered_ && look == lastLook_;
   if (skipped_) return;
+  sprites_->Noting(true);
   DrawFrame(world);
+  sprites_->Noting(false);
+  if (sprites_->HasNoted()) {
+    sprites_->MakeNoted(frameNo_);
+    DrawFrame(world);  // again, now with every sprite
+  }
   SDL_RenderPresent(renderer_);
   rendered_ = true;
   redraw_ = false;
