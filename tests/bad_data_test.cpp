@@ -77,6 +77,20 @@ TEST(BadData, ABattleWhoseDataIsBrokenDoesNotStart) {
   }
 }
 
+TEST(BadData, AMenuKeepingApartAControlItLacksNamesTheField) {
+  AssetsCopy a;
+  const std::string menu = "templates/Interface/ArcherInterface1.json";
+  std::string text = a.Read(menu);
+  size_t at = text.find("\"apart\": \"Sell\"");
+  ASSERT_NE(at, std::string::npos);
+  a.Write(menu, text.replace(at, 15, "\"apart\": \"Sale\""));
+  Started s = StartGame(a.root(), 1);
+  EXPECT_FALSE(s.ok);
+  EXPECT_NE(s.error.find("ArcherInterface1.json"), std::string::npos) << s.error;
+  EXPECT_NE(s.error.find("apart"), std::string::npos) << s.error;
+  EXPECT_NE(s.error.find("no child 'Sale'"), std::string::npos) << s.error;
+}
+
 TEST(BadData, ABrokenAnimationOfAnArrowHitStopsTheBattleBeforeItStarts) {
   AssetsCopy a;
   a.Write("animations/fx_arrow_hit.json", R"({"clips": {"c": {"length": 1}}, "states": [{"name": "s", "clip": "c"}], "start": 5})");

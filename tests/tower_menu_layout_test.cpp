@@ -189,3 +189,31 @@ TEST(TowerMenuLayout, AMovedMenuKeepsItsSellButtonOffItsTower) {
     EXPECT_EQ(sells, 1);
   }
 }
+
+// Only the sell button is kept off the tower: the top archer tower's
+// ability buttons (two taps each) may come over it when the menu moves
+// down off the top plates, and the menu stays by its tower (it was sent more
+// than 3 units away to clear them).
+TEST(TowerMenuLayout, AMenuMovedALittleStaysOnItsTower) {
+  std::string script = "seed 7\nlevel 1\nwait 0.5\ngold 5000\ntap-on Node Node4\nwait 0.2\n"
+                       "tap-on Turret Archer\ntap-on Turret Archer\nwait 3.5\n";
+  for (int level = 1; level <= 4; ++level) script += "tap 0.39 1.77\nwait 0.3\ntap-on Upgrade\ntap-on Upgrade\nwait 3.5\n";
+  script += "tap 0.39 1.77\nwait 0.5\n";
+  for (const Shape& s : kPhoneShapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    int menus = 0;
+    auto r = game::RunScenario(
+        script, "top archer", "",
+        [&](eng::World& world, eng::Assets&) {
+          for (auto* sell : world.FindObjectsOfType<towers::Sell>()) {
+            ++menus;
+            eng::GameObject* menu = sell->gameObject()->parent();
+            EXPECT_LT((menu->position() - menu->parent()->position()).magnitude(), 1.5f);
+          }
+        },
+        s.display());
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_NE(r.json.find("\"towers\":{\"Archer\":1}"), std::string::npos) << r.json;
+    EXPECT_EQ(menus, 1);
+  }
+}

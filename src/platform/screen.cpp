@@ -134,14 +134,14 @@ void ThumbSized::KeepInView(const ScreenFrame& f) {
   PixelRect drawn = ControlBounds(o, f);
   float margin = f.minTapPixels() * 0.15f;
   Vec2 d = drawn.w > 0 ? ShiftIntoView(drawn, f, HudPlates(World::current(), f), margin) : Vec2{};
-  // Moved, it may bring a control onto what it belongs to (a sell button
-  // onto its tower): it goes on the same way until they are apart, so a tap
-  // on the tower is never a tap on the menu.
+  // Moved, it may bring the control kept apart onto what it belongs to: it
+  // goes on the same way until they are apart.
   PixelRect owner = TapBox(o->parent(), f);
-  if ((d.x != 0 || d.y != 0) && owner.w > 0) {
+  const GameObject* kept = apart.empty() ? nullptr : o->FindChild(apart);
+  if ((d.x != 0 || d.y != 0) && owner.w > 0 && kept) {
     bool upright = std::fabs(d.y) >= std::fabs(d.x);
     float more = 0;
-    EachControl(o, f, [&](const PixelRect& c) {
+    EachControl(kept, f, [&](const PixelRect& c) {
       PixelRect at{c.x + d.x, c.y + d.y, c.w, c.h};
       if (OverlapArea(at, owner) <= 0) return;
       if (upright)
@@ -323,6 +323,12 @@ ScreenFrame MakeScreenFrame(const Display& d, float halfHeight, Vec2 camera) {
   f.aspect = bw / bh;
   f.ppu = bh / (2 * f.halfHeight);
   return f;
+}
+
+void ThumbSized::Validate(LoadContext& ctx) const {
+  if (apart.empty() || !gameObject() || gameObject()->FindChild(apart)) return;
+  FieldScope s(ctx, "apart");
+  ctx.Fail("no child '" + apart + "' under object '" + gameObject()->name + "'");
 }
 
 void Anchor::Validate(LoadContext& ctx) const {

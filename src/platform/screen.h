@@ -89,10 +89,14 @@ class Anchor : public Component {
 // tags) so its smallest tap target reaches the minimum tap size on this
 // screen, and moves it, as a whole, inside the view and off the HUD's
 // plates. Measured once when created; kept up as the window or the camera
-// changes.
+// changes. `apart` names a child control that a move must never bring onto
+// what the menu belongs to (its parent's tap box): a sell button, which one
+// tap fires, onto its tower.
 class ThumbSized : public Behaviour {
   ENG_COMPONENT(ThumbSized)
-  static void Reflect(Reflector<ThumbSized>&) {}
+  static void Reflect(Reflector<ThumbSized>& r) { r.field("apart", &ThumbSized::apart); }
+  std::string apart;
+  void Validate(LoadContext& ctx) const override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
