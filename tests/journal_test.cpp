@@ -194,6 +194,8 @@ TEST(Journal, TheMainMenuOffersOnlyAPlayableUnfinishedBattleAndItsButtonResumesI
     EXPECT_EQ(menu.Offer("ResumeBattle") != nullptr, playable) << journal.substr(0, 20);
     EXPECT_EQ(menu.Offer("DiscardBattle") != nullptr, playable);
     EXPECT_EQ(menu.session->store().Journal(), playable ? text : "") << "another version's journal is dropped";
+    eng::GameObject* notice = menu.session->world().Find("ResumeNotice");
+    EXPECT_EQ(notice && notice->activeInHierarchy(), journal == otherVersion) << "and the player is told";
     if (!playable) continue;
     menu.Offer("ResumeBattle")->Click();
     menu.Frames(1);

@@ -50,6 +50,7 @@ Session::Session(const SessionOptions& opts, eng::Backend& backend)
     }
   }
   eng::Random::InitState(opts.seed);
+  menus::ResumeOffer::dropped = false;  // told once, by the game that dropped it
 }
 
 Session::~Session() { world_.reset(); }
@@ -91,6 +92,7 @@ std::optional<ParsedJournal> Session::UnfinishedBattle(std::string* discarded) {
   auto j = ParseJournal(text, &why);
   if (!j) {
     store_->ClearJournal();
+    menus::ResumeOffer::dropped = true;
     if (discarded) *discarded = "The unfinished battle cannot be resumed and is dropped: " + why + ".";
   }
   return j;

@@ -15,6 +15,7 @@ void RegisterMenuTypes() {
   r.add<ChangeMode>();
   r.add<MenuColumn>();
   r.add<ResumeOffer>();
+  r.add<ResumeNotice>();
   r.add<Level>();
   r.add<Show_Info_Map>();
   r.add<ShowNumberStar>();

@@ -39,4 +39,9 @@ void ResumeOffer::Disarm() {
   if (discardLabel) discardLabel->text = idleText_;
 }
 
+void ResumeNotice::Start() {
+  gameObject()->SetActive(ResumeOffer::dropped);
+  ResumeOffer::dropped = false;
+}
+
 }  // namespace menus

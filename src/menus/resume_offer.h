@@ -23,6 +23,8 @@ class ResumeOffer : public eng::Behaviour {
   }
   // Set by the button; the session takes it after the frame.
   static inline bool requested = false;
+  // Set by the session when it dropped a journal it cannot play again.
+  static inline bool dropped = false;
   eng::Ref<eng::Text> discardLabel;
   std::string confirmText = "Sure?";
   float confirmSeconds = 3;
@@ -36,6 +38,15 @@ class ResumeOffer : public eng::Behaviour {
   void Disarm();
   float armed_ = 0;  // seconds left for the confirming tap
   std::string idleText_;
+};
+
+// Says, once, in the offer's place, that the battle left unfinished was
+// dropped (another version's, or damaged), so the player does not look for
+// it in vain.
+class ResumeNotice : public eng::Behaviour {
+  ENG_COMPONENT(ResumeNotice)
+  static void Reflect(eng::Reflector<ResumeNotice>&) {}
+  void Start() override;
 };
 
 }  // namespace menus
