@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "game/session.h"
@@ -512,6 +513,61 @@ TEST(Scenes, TheGroundFillsTheViewAtEveryShape) {
           bare += !covered;
         }
       if (bare) r.Fail(where, std::to_string(bare) + " of 231 points of the view show no ground");
+    }
+  }
+  EXPECT_EQ(r.str(), "");
+}
+
+// Every page of the tower and hero info panel keeps its words, at their
+// longest, on the plate (clear of the rivets at its ends) and apart from
+// each other. Widths in em of DejaVu Sans (Bold), measured once.
+TEST(BattleHud, TheInfoPagesKeepTheirLongestWordsOnThePlateAndApart) {
+  const std::map<std::string, float> boldEm = {
+      {"Very Fast", 5.26f}, {"Extreme", 4.70f}, {"Average", 4.63f}, {"Medium", 4.49f},   {"Blades 3, Health 3", 10.32f},
+      {"Archer Tower", 7.42f}, {"Mage Tower", 6.74f}, {"Artillery", 4.60f}, {"Barracks", 4.95f},
+      {"Sir Roderick", 6.87f}, {"Wren the Archer", 9.28f}, {"1000", 2.79f}, {"10", 1.39f}};
+  const std::map<std::string, float> regularEm = {{"Damage", 4.22f}, {"Speed", 3.14f},  {"Range", 3.17f},
+                                                  {"Health", 3.29f}, {"Armor", 3.08f},  {"Respawn", 4.49f}};
+  // The longest value each column can show.
+  const std::map<std::string, std::string> longest = {{"Damage", "1000"}, {"Speed", "Very Fast"}, {"Range", "Extreme"},
+                                                      {"Health", "1000"}, {"Armor", "Medium"},    {"Respawn", "10"}};
+  constexpr float kLine = 1.164f;   // line height in em
+  constexpr float kRivets = 2.8f;  // words stay within this of the plate's middle
+  testing_world::TestWorld t(TD_ASSETS_DIR);
+  eng::GameObject* info = t->Instantiate("Info/Canvas_Info", {});
+  ASSERT_TRUE(info);
+  Report r;
+  for (eng::GameObject* page : info->children()) {
+    struct Word {
+      std::string what;
+      float x0, x1, y0, y1;
+    };
+    std::vector<Word> words;
+    std::function<void(eng::GameObject*)> visit = [&](eng::GameObject* o) {
+      if (auto* text = o->GetComponent<eng::Text>()) {
+        std::string shown = text->text;
+        float em = 0;
+        if (o->name == "Value") shown = longest.at(o->parent()->name);
+        if (o->name == "Abilities") shown = "Blades 3, Health 3";
+        auto& widths = text->bold ? boldEm : regularEm;
+        if (widths.count(shown)) em = widths.at(shown);
+        EXPECT_GT(em, 0) << "no width for '" << shown << "'";
+        float w = em * text->fontSize / kLine, h = text->fontSize;
+        float x = o->position().x - page->position().x, y = o->position().y - page->position().y;
+        float left = text->align == "left" ? x - text->size.x / 2 : text->align == "right" ? x + text->size.x / 2 - w : x - w / 2;
+        words.push_back({page->name + " " + o->parent()->name + "/" + o->name + " '" + shown + "'", left, left + w, y - h / 2,
+                         y + h / 2});
+      }
+      for (auto* c : o->children()) visit(c);
+    };
+    visit(page);
+    for (size_t i = 0; i < words.size(); ++i) {
+      const Word& a = words[i];
+      if (a.x0 < -kRivets || a.x1 > kRivets) r.Fail("", a.what + " runs past the plate's end");
+      for (size_t j = i + 1; j < words.size(); ++j) {
+        const Word& b = words[j];
+        if (a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1) r.Fail("", a.what + " over " + b.what);
+      }
     }
   }
   EXPECT_EQ(r.str(), "");
