@@ -153,7 +153,8 @@ TEST(Journal, AJournalOfAnotherVersionIsDroppedWithAMessage) {
   for (const std::string& text : {std::string("TDJ 0 0.0.1\nseed 1\nlevel 1\nstart now\ngo\nt 5\n"),
                                   std::string("not a journal at all"), "TDJ " + game::JournalVersion() + "\nseed x\n",
                                   ours, ours + "go\n5 P 0.5\n", ours + "go\n9 P 0.5 0.5\n3 R 0.5 0.5\n",
-                                  ours + "go\nt 60\nt 30\n", ours + "go\n4 Q 1 1\n"}) {
+                                  ours + "go\nt 60\nt 30\n", ours + "go\n4 Q 1 1\n",
+                                  ours + "go\n2 D 0 720 160 0 0 0 0\n"}) {
     Battle r(StoreWithJournal(text));
     std::string why;
     EXPECT_FALSE(r.session->UnfinishedBattle(&why)) << text;

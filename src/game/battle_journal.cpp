@@ -1,5 +1,6 @@
 #include "game/battle_journal.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -33,8 +34,11 @@ bool SameDisplay(const eng::Display& a, const eng::Display& b) {
          a.safe.y == b.safe.y && a.safe.w == b.safe.w && a.safe.h == b.safe.h;
 }
 
+// A screen the game could have been drawn on: a replay file is outside input.
 bool ReadDisplay(std::istringstream& in, eng::Display& d) {
-  return bool(in >> d.width >> d.height >> d.dpi >> d.safe.x >> d.safe.y >> d.safe.w >> d.safe.h);
+  constexpr int kLargest = 16384;
+  return in >> d.width >> d.height >> d.dpi >> d.safe.x >> d.safe.y >> d.safe.w >> d.safe.h && d.width >= 1 &&
+         d.height >= 1 && d.width <= kLargest && d.height <= kLargest && d.dpi >= 0 && std::isfinite(d.dpi);
 }
 
 bool ReadHex(std::istringstream& in, double& out) {
