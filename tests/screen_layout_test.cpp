@@ -523,13 +523,13 @@ TEST(Scenes, TheGroundFillsTheViewAtEveryShape) {
 // each other. Widths in em of DejaVu Sans (Bold), measured once.
 TEST(BattleHud, TheInfoPagesKeepTheirLongestWordsOnThePlateAndApart) {
   const std::map<std::string, float> boldEm = {
-      {"Very Fast", 5.26f}, {"Extreme", 4.70f}, {"Average", 4.63f}, {"Medium", 4.49f},   {"Blades 3, Health 3", 10.32f},
+      {"Very Slow", 5.58f}, {"Extreme", 4.70f}, {"Average", 4.63f}, {"Medium", 4.49f},   {"Blades 3, Health 3", 10.32f},
       {"Archer Tower", 7.42f}, {"Mage Tower", 6.74f}, {"Artillery", 4.60f}, {"Barracks", 4.95f},
       {"Sir Roderick", 6.87f}, {"Wren the Archer", 9.28f}, {"1000", 2.79f}, {"10", 1.39f}};
   const std::map<std::string, float> regularEm = {{"Damage", 4.22f}, {"Speed", 3.14f},  {"Range", 3.17f},
                                                   {"Health", 3.29f}, {"Armor", 3.08f},  {"Respawn", 4.49f}};
   // The longest value each column can show.
-  const std::map<std::string, std::string> longest = {{"Damage", "1000"}, {"Speed", "Very Fast"}, {"Range", "Extreme"},
+  const std::map<std::string, std::string> longest = {{"Damage", "1000"}, {"Speed", "Very Slow"}, {"Range", "Extreme"},
                                                       {"Health", "1000"}, {"Armor", "Medium"},    {"Respawn", "10"}};
   constexpr float kLine = 1.164f;   // line height in em
   constexpr float kRivets = 2.8f;  // words stay within this of the plate's middle
