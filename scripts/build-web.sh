@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Builds the game to WebAssembly with Debian's emscripten, from Debian's
-# source packages: no download but apt's.
+# source packages: no download but apt's. scripts/setup.sh installs the tools.
 #
-#   scripts/build-web.sh           build into build-web/out/ (serve that folder)
-#   scripts/build-web.sh --check   also play the level-1 scenario under node and
-#                                  compare its hash with the native build's
-#   --if-cached                    do nothing (and say so) unless the libraries
-#                                  are already built: CI's choice, see test.sh
+#   scripts/build-web.sh           the page, into build-web/out/ (serve that folder)
+#   scripts/build-web.sh --check   the browser check instead: the game without
+#                                  a window (no SDL), run by node on the level-1
+#                                  scenario, must print the native build's line
 #
 # The libraries are built once into a cache outside the clone
 # ($TD_WEB_CACHE, default ~/.cache/towerdefence-web); later runs only rebuild
@@ -14,27 +13,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-check=0 if_cached=0
+check=0
 for arg in "$@"; do
   case $arg in
     --check) check=1 ;;
-    --if-cached) if_cached=1 ;;
-    *) echo "usage: scripts/build-web.sh [--check] [--if-cached]" >&2; exit 2 ;;
+    *) echo "usage: scripts/build-web.sh [--check]" >&2; exit 2 ;;
   esac
 done
+command -v emcc >/dev/null || { echo "build-web: no emcc; scripts/setup.sh installs emscripten" >&2; exit 1; }
 
 cache=${TD_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-}/.cache}/towerdefence-web}
 prefix=$cache/prefix
-libraries=(sdl2 freetype sdl2-image sdl2-ttf sdl2-mixer box2d sqlite3 json)
-if ((if_cached)); then
-  for lib in "${libraries[@]}"; do
-    if [ ! -f "$cache/stamps/$lib" ] || ! command -v emcc >/dev/null; then
-      echo "build-web: skipped, the browser libraries are not built on this machine ($cache);" \
-        "scripts/build-web.sh builds them once (about 9 minutes on two cores)"
-      exit 0
-    fi
-  done
-fi
 jobs=${JOBS:-$(nproc)}
 # emcc's JS tools look for Debian's node modules here.
 export NODE_PATH=/usr/share/nodejs
@@ -42,17 +31,9 @@ export NODE_PATH=/usr/share/nodejs
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
-packages=(emscripten nodejs dpkg-dev tcl cmake nlohmann-json3-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}"
-fi
-
-sources=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype box2d sqlite3)
+# The check needs only the physics and the saves; the page all of these.
+sources=(box2d sqlite3)
+((check)) || sources+=(libsdl2 libsdl2-image libsdl2-ttf libsdl2-mixer freetype)
 
 # Source packages of the running suite, through a deb-src entry that lives
 # only as long as the download.
@@ -105,39 +86,33 @@ cmake_lib() {
   touch "$cache/stamps/$name"
 }
 
-mkdir -p "$prefix/include" "$prefix/lib" "$cache/build"
-cmake_lib sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-cmake_lib freetype "$(source_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-  -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-cmake_lib sdl2-image "$(source_dir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
-  -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
-  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
-# Its installed config asks for libpng and libjpeg even though stb_image,
-# built in, decodes both: answer for them.
-for lib in PNG JPEG; do
-  printf '# stb_image inside SDL2_image decodes these: nothing to link.\nset(%s_FOUND TRUE)\nif(NOT TARGET %s::%s)\n  add_library(%s::%s INTERFACE IMPORTED)\nendif()\n' \
-    "$lib" "$lib" "$lib" "$lib" "$lib" >"$prefix/lib/cmake/SDL2_image/Find$lib.cmake"
-done
-cmake_lib sdl2-ttf "$(source_dir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_HARFBUZZ=OFF
-cmake_lib sdl2-mixer "$(source_dir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
-  -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
-  -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB
-cmake_lib box2d "$(source_dir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+# Libraries that do not need each other build side by side: most of their
+# time is CMake's configure checks, one compiler run at a time.
+pids=()
+in_background() { "$@" & pids+=($!); }
+wait_all() {
+  local failed=0 pid
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  pids=()
+  ((failed == 0)) || exit 1
+}
 
 # SQLite: Debian ships the full tree; its amalgamation is made with the
 # native tools, then compiled once for the browser.
-if [ ! -f "$cache/stamps/sqlite3" ]; then
+build_sqlite() {
+  [ -f "$cache/stamps/sqlite3" ] && return 0
   echo "build-web: building sqlite3"
-  b=$cache/build/sqlite3
+  local b=$cache/build/sqlite3
   rm -rf "$b" && mkdir -p "$b"
-  (cd "$b" && "$(source_dir sqlite3)/configure" >"$b.log" 2>&1 && make sqlite3.c >>"$b.log" 2>&1) ||
+  (cd "$b" && "$(source_dir sqlite3)/configure" >"$b.log" 2>&1 && make sqlite3.c >>"$b.log" 2>&1 &&
+    emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -c sqlite3.c -o sqlite3.o >>"$b.log" 2>&1) ||
     { tail -30 "$b.log"; exit 1; }
-  emcc -O2 -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_THREADSAFE=0 -c "$b/sqlite3.c" -o "$b/sqlite3.o"
   emar rcs "$prefix/lib/libsqlite3.a" "$b/sqlite3.o"
   cp "$b/sqlite3.h" "$prefix/include/"
-  mkdir -p "$cache/stamps" && touch "$cache/stamps/sqlite3"
-fi
+  touch "$cache/stamps/sqlite3"
+}
 
+mkdir -p "$prefix/include" "$prefix/lib" "$cache/build" "$cache/stamps"
 # nlohmann-json is headers only: Debian's installed copy serves.
 if [ ! -f "$cache/stamps/json" ]; then
   cp -r /usr/include/nlohmann "$prefix/include/"
@@ -145,27 +120,66 @@ if [ ! -f "$cache/stamps/json" ]; then
   cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
   touch "$cache/stamps/json"
 fi
+in_background cmake_lib box2d "$(source_dir box2d)" -DBOX2D_BUILD_UNIT_TESTS=OFF -DBOX2D_BUILD_TESTBED=OFF \
+  -DBOX2D_BUILD_DOCS=OFF
+in_background build_sqlite
+if ((!check)); then
+  in_background cmake_lib sdl2 "$(source_dir libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  in_background cmake_lib freetype "$(source_dir freetype)" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  wait_all
+  in_background cmake_lib sdl2-image "$(source_dir libsdl2-image)" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SVG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF \
+    -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_DEPS_SHARED=OFF
+  in_background cmake_lib sdl2-ttf "$(source_dir libsdl2-ttf)" -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF
+  in_background cmake_lib sdl2-mixer "$(source_dir libsdl2-mixer)" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=STB
+fi
+wait_all
+if ((!check)); then
+  # SDL2_image's installed config asks for libpng and libjpeg even though
+  # stb_image, built in, decodes both: answer for them.
+  for lib in PNG JPEG; do
+    printf '# stb_image inside SDL2_image decodes these: nothing to link.\nset(%s_FOUND TRUE)\nif(NOT TARGET %s::%s)\n  add_library(%s::%s INTERFACE IMPORTED)\nendif()\n' \
+      "$lib" "$lib" "$lib" "$lib" "$lib" >"$prefix/lib/cmake/SDL2_image/Find$lib.cmake"
+  done
+fi
 echo "build-web: libraries ready in $prefix"
 
-# The game itself: the only part a second run rebuilds.
-mkdir -p build-web
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DTD_TESTS=OFF -DTD_BENCH=OFF >build-web/build.log 2>&1 ||
-  { tail -30 build-web/build.log; exit 1; }
-cmake --build build-web -j"$jobs" --target towerdefence >>build-web/build.log 2>&1 || { grep -B2 -A8 "error" build-web/build.log | head -60; exit 1; }
-out=build-web/out
-mkdir -p "$out"
-cp build-web/towerdefence.js build-web/towerdefence.wasm build-web/towerdefence.data web/index.html \
-  packaging/towerdefence.svg "$out/"
-echo "build-web: the page is in $out (serve it, e.g. python3 -m http.server -d $out)"
+# Configures and builds the game into folder $1 (the only part a second run
+# rebuilds); the rest are CMake arguments.
+build_game() {
+  local dir=$1 target=$2
+  shift 2
+  mkdir -p "$dir"
+  emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DCMAKE_PREFIX_PATH="$prefix" -DTD_TESTS=OFF -DTD_BENCH=OFF "$@" >"$dir/build.log" 2>&1 ||
+    { tail -30 "$dir/build.log"; exit 1; }
+  cmake --build "$dir" -j"$jobs" --target "$target" >>"$dir/build.log" 2>&1 ||
+    { grep -B2 -A8 "error" "$dir/build.log" | head -60; exit 1; }
+}
 
-((check)) || exit 0
+if ((!check)); then
+  build_game build-web towerdefence
+  out=build-web/out
+  mkdir -p "$out"
+  cp build-web/towerdefence.js build-web/towerdefence.wasm build-web/towerdefence.data web/index.html \
+    packaging/towerdefence.svg "$out/"
+  echo "build-web: the page is in $out (serve it, e.g. python3 -m http.server -d $out)"
+  exit 0
+fi
+
 # The same scenario, native and in the browser's engine, must end alike.
 native=${NATIVE_BUILD:-build}/towerdefence
 [ -x "$native" ] || { echo "build-web: --check needs the native build at $native" >&2; exit 1; }
+# -O1: the same line as at -O3 (no fast-math), and built and run the quickest.
+build_game build-web-check towerdefence_check -DTD_WEB_CHECK=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
 for scenario in tests/scenarios/level1_archers_win.txt; do
-  want=$("$native" --scenario "$scenario")
-  got=$(cd "$out" && node --no-experimental-fetch towerdefence.js --scenario "/host$root/$scenario")
+  want=$("$native" --assets-dir assets --scenario "$scenario")
+  got=$(node --no-experimental-fetch build-web-check/towerdefence_check.js --assets-dir "/host$root/assets" \
+    --scenario "/host$root/$scenario")
   if [ "$got" != "$want" ]; then
     printf 'build-web: %s differs in the browser build\n  native: %s\n  web:    %s\n' "$scenario" "$want" "$got" >&2
     exit 1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build, the tests and the screenshot test need on
-# Debian 12, then configures and builds. Safe to run again.
+# Debian 12 (emscripten, tcl and dpkg-dev for the browser check), then
+# configures and builds. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,6 +10,7 @@ packages=(build-essential cmake pkg-config
   libbox2d-dev libsqlite3-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  emscripten nodejs tcl dpkg-dev
   clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

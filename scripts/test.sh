@@ -5,7 +5,6 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 ctest --test-dir build --output-on-failure
 scripts/stress.sh
-# The browser build plays level 1 as the native build does. Its libraries
-# take minutes to build cold, too long beside the rest on a small machine:
-# the check runs where they are already built (scripts/build-web.sh once).
-scripts/build-web.sh --check --if-cached
+# The game built to WebAssembly plays level 1 under node as the native build
+# does (its libraries are cached after the first run).
+scripts/build-web.sh --check

@@ -1,10 +1,10 @@
 #include "platform/assets_location.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#include "platform/host.h"
 
 namespace eng {
 namespace {
@@ -34,12 +34,7 @@ std::string LocateAssetsFrom(const std::string& chosen, const std::string& fromE
 std::string LocateAssets(const std::string& chosen) {
   const char* env = std::getenv("TOWERDEFENCE_ASSETS");
   std::string base;
-  if (chosen.empty() && !(env && *env)) {
-    if (char* p = SDL_GetBasePath()) {
-      base = p;
-      SDL_free(p);
-    }
-  }
+  if (chosen.empty() && !(env && *env)) base = ProgramFolder();
   return LocateAssetsFrom(chosen, env ? env : "", base, TD_ASSETS_DIR);
 }
 

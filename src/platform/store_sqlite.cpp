@@ -1,6 +1,5 @@
 #include <sqlite3.h>
 
-#include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -479,14 +478,6 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
   if (!note.empty()) say(note);
   Persist();  // the new file, and the damaged one under its new name
   return std::make_unique<SqliteStore>(db, path, std::map<std::string, int>{});
-}
-
-std::string UserDataFolder() {
-  char* p = SDL_GetPrefPath("studio", "towerdefence");
-  if (!p) return "";
-  std::string folder = p;
-  SDL_free(p);
-  return folder;
 }
 
 }  // namespace eng
