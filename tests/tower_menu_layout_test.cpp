@@ -10,6 +10,7 @@
 #include "platform/engine.h"
 #include "test_world.h"
 #include "towers/node.h"
+#include "towers/tower_common.h"
 #include "towers/turret.h"
 #include "towers/upgrade_menu.h"
 
@@ -216,4 +217,40 @@ TEST(TowerMenuLayout, AMenuMovedALittleStaysOnItsTower) {
     EXPECT_NE(r.json.find("\"towers\":{\"Archer\":1}"), std::string::npos) << r.json;
     EXPECT_EQ(menus, 1);
   }
+}
+
+// A menu button's label shows above the button, and below it where above
+// would run under the HUD's plates or off the view: the upgrade label of a
+// tower in the middle of level 1 ran under the top plate at 800x480, and
+// the build menu's labels of Node3 under the top edge.
+TEST(TowerMenuLayout, ButtonLabelsStayInViewAndOffTheHud) {
+  std::string cannon = "seed 7\nlevel 1\nwait 0.5\ngold 5000\ntap-on Node Node4\nwait 0.2\n"
+                       "tap-on Turret Cannon\ntap-on Turret Cannon\nwait 3.5\n";
+  for (int i = 0; i < 2; ++i) cannon += "tap 0.39 1.77\nwait 0.3\ntap-on Upgrade\ntap-on Upgrade\nwait 3.5\n";
+  cannon += "tap 0.39 1.77\nwait 0.3\ntap-on Upgrade\nwait 0.3\n";
+  std::string build = "seed 3\nlevel 1\nwait 0.5\ntap-on Node Node3\nwait 0.3\ntap-on Turret Archer\nwait 0.3\n";
+  for (const Shape& s : kPhoneShapes)
+    for (const std::string* script : {&cannon, &build}) {
+      SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (script == &build ? " build" : " upgrade"));
+      bool shown = false;
+      auto r = game::RunScenario(
+          *script, "label", "",
+          [&](eng::World& world, eng::Assets&) {
+            eng::ScreenFrame f = world.screen();
+            eng::Canvas* labels = towers::TowerLabel(nullptr);
+            ASSERT_TRUE(labels);
+            shown = labels->isActiveAndEnabled();
+            eng::PixelRect at = eng::WidgetBounds(labels->gameObject(), f);
+            ASSERT_GT(at.w, 0);
+            EXPECT_GE(at.x, 0);
+            EXPECT_GE(at.y, 0) << "above the top edge";
+            EXPECT_LE(at.x + at.w, f.box.w);
+            EXPECT_LE(at.y + at.h, f.box.h);
+            for (const eng::Plate& p : eng::HudPlates(world, f))
+              EXPECT_LT(eng::OverlapArea(at, p.rect), 1) << "under a HUD plate at " << p.rect.x << ", " << p.rect.y;
+          },
+          s.display());
+      ASSERT_TRUE(r.ok) << r.error;
+      EXPECT_TRUE(shown);
+    }
 }

@@ -133,7 +133,8 @@ void UpgradeAbility::ShowLabel(const std::string& text) {
   if (!UI_Interface) return;
   for (auto* other : eng::TheWorld().FindObjectsOfType<UpgradeAbility>()) other->showing = false;
   if (_text) _text->text = text;
-  UI_Interface->gameObject()->setPosition(gameObject()->position() + offset);
+  eng::GameObject* label = UI_Interface->gameObject();
+  label->setPosition(LabelPlace(label, gameObject(), offset));
   UI_Interface->setEnabled(true);
   showing = true;
 }

@@ -68,6 +68,37 @@ eng::Canvas* TowerLabel(eng::Text** text) {
   return labels->GetComponent<eng::Canvas>();
 }
 
+eng::Vec3 LabelPlace(const eng::GameObject* label, const eng::GameObject* button, eng::Vec3 offset) {
+  eng::Vec3 above = button->position() + offset;
+  eng::ScreenFrame f = eng::TheWorld().screen();
+  eng::PixelRect drawn = eng::WidgetBounds(label, f);
+  if (drawn.w <= 0) return above;
+  // Measured where it stands now, moved to `at` without being moved.
+  auto rectAt = [&](eng::Vec3 at) {
+    eng::Vec3 d = at - label->position();
+    return eng::PixelRect{drawn.x + d.x * f.ppu, drawn.y - d.y * f.ppu, drawn.w, drawn.h};
+  };
+  std::vector<eng::Plate> plates = eng::HudPlates(eng::TheWorld(), f);
+  float margin = f.minTapPixels() * 0.15f;
+  eng::PixelRect up = rectAt(above);
+  eng::Vec2 in = eng::ShiftIntoView(up, f, plates, margin);
+  if (in.x == 0 && in.y == 0) return above;
+  // Under the button with its price tag, so neither is hidden; under the
+  // whole menu where that would hide the buttons below it.
+  auto under = [&](const eng::GameObject* what) {
+    eng::PixelRect own = eng::ControlBounds(what, f);
+    eng::Vec3 at = above - eng::Vec3(0, (own.y + own.h + margin - up.y) / f.ppu, 0);
+    eng::Vec2 moved = eng::ShiftIntoView(rectAt(at), f, plates, margin);
+    return at + eng::Vec3(moved.x / f.ppu, -moved.y / f.ppu, 0);
+  };
+  eng::Vec3 below = under(button);
+  const eng::GameObject* menu = button->parent();
+  if (!menu) return below;
+  for (const eng::GameObject* other : menu->children())
+    if (other != button && eng::OverlapArea(rectAt(below), eng::ControlBounds(other, f)) > 0) return under(menu);
+  return below;
+}
+
 void OpenTowerMenu(eng::GameObject* tower, const std::string& path, eng::Ref<eng::GameObject>& menu) {
   eng::GameObject* copy = eng::TheWorld().Instantiate(path, tower->position());
   if (!copy) return;

@@ -35,6 +35,11 @@ void AddGold(int amount);
 // its label (child 0 of its child 0).
 eng::Canvas* TowerLabel(eng::Text** text);
 
+// Where the shared label goes for a menu button: `offset` from it, or under
+// the button and its price tag where that runs under the HUD's plates or
+// off the view; moved into the view either way.
+eng::Vec3 LabelPlace(const eng::GameObject* label, const eng::GameObject* button, eng::Vec3 offset);
+
 // Copies a tower menu at the tower, as its child, into `menu`.
 void OpenTowerMenu(eng::GameObject* tower, const std::string& path, eng::Ref<eng::GameObject>& menu);
 

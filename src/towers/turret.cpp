@@ -7,6 +7,7 @@
 #include "battle/manager.h"
 #include "game/template_paths.h"
 #include "presentation/feedback.h"
+#include "towers/tower_common.h"
 
 namespace towers {
 
@@ -168,7 +169,7 @@ void Turret::ShowZone() {
 void Turret::Show_UI_Text() {
   if (!UI_Interface) return;
   eng::GameObject* labels = UI_Interface->gameObject();
-  eng::Vec3 at = gameObject()->position() + offset;
+  eng::Vec3 at = LabelPlace(labels, gameObject(), offset);
   if (UI_Interface->isActiveAndEnabled() && eng::SamePosition(labels->position(), at)) {
     UI_Interface->setEnabled(false);
     return;

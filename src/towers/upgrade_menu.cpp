@@ -231,7 +231,8 @@ void Upgrade::ShowText() {
     HideNextZone();
     return;
   }
-  UI_Interface->gameObject()->setPosition(gameObject()->position() + offset);
+  eng::GameObject* label = UI_Interface->gameObject();
+  label->setPosition(LabelPlace(label, gameObject(), offset));
   UI_Interface->setEnabled(true);
   ShowNextZone();
 }
