@@ -82,19 +82,20 @@ TEST_F(DragOnSmallScreen, AFieldDragMovesTheViewWithinTheMapSideways) {
 }
 
 TEST_F(DragOnSmallScreen, PressesOnButtonsAndTappableThingsAndWobblingTapsDoNotDrag) {
+  float opened = CameraAt().x;  // the level opens on its western road
   Vec2 onPause = game_.ViewOfButton("PauseGame");  // top right
   Drag(onPause, onPause - Vec2{0.4f, 0.3f});
-  EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
+  EXPECT_NEAR(CameraAt().x, opened, 1e-4f);
   game_.world().time().timeScale = 1;  // the press paused the game; carry on
 
   eng::GameObject* spot = game_.world().Find("Node1");
   ASSERT_TRUE(spot);
   Vec2 onSpot = game_.ViewOfWorld(spot->position().xy());
   Drag(onSpot, onSpot + Vec2{0.4f, 0});
-  EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
+  EXPECT_NEAR(CameraAt().x, opened, 1e-4f);
 
   Drag({0.6f, 0.1f}, {0.61f, 0.1f});  // 8 px: a tap that wobbled
-  EXPECT_NEAR(CameraAt().x, 0, 1e-4f);
+  EXPECT_NEAR(CameraAt().x, opened, 1e-4f);
 }
 
 // Level 6 is taller than the view: the field scrolls up and down by drag.

@@ -33,6 +33,10 @@ void CameraDrag::Measure() {
       map = bounds->gameObject();
       SizeXmap = 0.5f * bounds->size.x;
       SizeYmap = 0.5f * bounds->size.y;
+      // Without a start of its own the view opens where the scene put it.
+      eng::Vec3 at = map->position();
+      if (bounds->start.x != 0 || bounds->start.y != 0)
+        gameObject()->setPosition({at.x + bounds->start.x, at.y + bounds->start.y, kCameraZ});
     }
   h = cam->orthographicSize;
   w = cam->halfWidth();

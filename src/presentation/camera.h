@@ -9,8 +9,15 @@ namespace presentation {
 // carry one (on their ground); a scene without one keeps the camera still.
 class CameraBounds : public eng::Component {
   ENG_COMPONENT(CameraBounds)
-  static void Reflect(eng::Reflector<CameraBounds>& r) { r.field("size", &CameraBounds::size); }
+  static void Reflect(eng::Reflector<CameraBounds>& r) {
+    r.field("size", &CameraBounds::size);
+    r.field("start", &CameraBounds::start);
+  }
   eng::Vec2 size{17.78f, 10};
+  // Where the view opens, from the map's centre (kept inside the map), so
+  // a level shows the road its first wave takes; (0, 0): where the scene
+  // puts the camera.
+  eng::Vec2 start{0, 0};
   void Validate(eng::LoadContext& ctx) const override;
 };
 

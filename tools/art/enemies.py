@@ -26,9 +26,11 @@ def boot(x, y, colour, facing=1):
 
 class Kind:
     def __init__(self, name, skin, skin_dark, cloth, cloth_dark, cloth_light, head, weapon,
-                 ears=True, ghost=False, boots="#5a3a20", eye="#f5d742", belly=1.0, cape=None):
+                 ears=True, ghost=False, boots="#5a3a20", eye="#f5d742", belly=1.0, cape=None, shielded=None):
         self.__dict__.update(locals())
         del self.__dict__["self"]
+        if shielded is None:
+            self.shielded = weapon == "sword"
 
 
 # ------------------------------------------------------------------ parts
@@ -70,6 +72,13 @@ def weapon_side(k, hand):
                 f'<path d="M{x + 4},{y - 32} Q{x - 16},{y - 40} {x - 17},{y - 18} Q{x - 6},{y - 23} {x + 3},{y - 20} Z" '
                 f'fill="#b8c2cc" stroke="{INK}" stroke-width="3"/>'
                 f'<circle cx="{x + 4}" cy="{y - 26}" r="3" fill="#f2c230" stroke="{INK}" stroke-width="1.5"/>')
+    if w == "mace":
+        return (f'<polyline points="{x - 1},{y + 6} {x + 5},{y - 22}" stroke="{INK}" stroke-width="6"/>'
+                f'<polyline points="{x - 1},{y + 6} {x + 5},{y - 22}" stroke="#5a3a20" stroke-width="3"/>'
+                f'<circle cx="{x + 6}" cy="{y - 27}" r="8" fill="#7c8894" stroke="{INK}" stroke-width="3"/>'
+                + "".join(f'<polygon points="{x + 6 + 7 * dx},{y - 27 + 7 * dy} {x + 6 + 13 * dx},{y - 27 + 13 * dy} '
+                          f'{x + 6 + 7 * dx - 3 * dy},{y - 27 + 7 * dy + 3 * dx}" fill="#c9d2da" stroke="{INK}" stroke-width="2"/>'
+                          for dx, dy in ((0, -1), (1, 0), (-1, 0), (0.7, -0.7), (-0.7, -0.7))))
     if w == "staff":
         return (f'<polyline points="{x},{y + 22} {x + 3},{y - 28}" stroke="{INK}" stroke-width="6"/>'
                 f'<polyline points="{x},{y + 22} {x + 3},{y - 28}" stroke="#6b4a2f" stroke-width="3"/>'
@@ -219,7 +228,7 @@ def side(k, frame, dead=False):
         parts.append(boot(40 - 6 * s, 90, k.boots))
     back_arm = [(46, 55), (41 + 3 * s, 63), (36 + 4 * s, 68)]
     parts.append(limb(back_arm, k.skin_dark, 5.5))
-    if k.weapon == "sword":
+    if k.shielded:
         parts.append(shield(36 + 4 * s, 66))
     if k.ghost:
         parts.append(robe(k, 52, 50, 90, frame))
@@ -252,7 +261,7 @@ def front(k, frame, view):
         parts.append(limb(arm, k.skin, 5.5))
     if view == "front":
         parts.append(torso(k, 50, 50, 76, "front") if not k.ghost else robe(k, 50, 50, 90, frame))
-    if k.weapon == "sword":
+    if k.shielded:
         other = arms[0][-1] if view == "front" else arms[1][-1]
         parts.append(shield(other[0], other[1]))
     parts.append(weapon_side(k, held))
@@ -293,6 +302,10 @@ KINDS = [
     # Shoots soldiers from afar; spells hardly touch it.
     Kind("warlock", "#9fb0a8", "#788a82", "#2f5e5a", "#204441", "#4f8f88", "hood", "staff", ears=True,
          boots="#2b2118", eye="#8fff7a"),
+    # Walking iron: arrows, blades and the hero's sword ring off it; only
+    # spells and heavy shells get through.
+    Kind("ironclad", "#8a9a7a", "#6b7a5c", "#4d5660", "#363d45", "#9aa6b2", "helmet", "mace", ears=False,
+         boots="#2b2118", eye="#ff6a3d", belly=1.3, shielded=True),
     # Level 6's boss: a walking fortress who is worth ten lives.
     Kind("warlord", "#6f8f4a", "#55713a", "#7a2a22", "#5a1e18", "#a8452a", "warhelm", "greataxe", belly=1.35,
          boots="#3a2a1c", eye="#ff6a3d", cape="#a8302a"),

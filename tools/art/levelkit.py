@@ -124,6 +124,7 @@ class Level:
         self.animated = []     # (template, position)
         self.size = SCREEN_SIZE  # not WIDTH, HEIGHT: those are the last built level's
         self.scroll = False    # larger than the screen: the camera may be dragged over it
+        self.view = (0.0, 0.0)  # where the view opens, from the centre (kept on the ground)
 
     def road(self, points):
         r = Road(points)
@@ -201,7 +202,8 @@ def gate_object(name, at, teleporter=None):
 def template(lv):
     children = [{"name": "Ground", "position": [0, 0], "components": [
         {"type": "SpriteRenderer", "sprite": f"level{lv.number}_ground", "size": [WIDTH, HEIGHT], "order": -100}]
-        + [{"type": "CameraBounds", "size": [WIDTH, HEIGHT] if lv.scroll else [round(2 * CORE_X, 2), HEIGHT]}]}]
+        + [dict({"type": "CameraBounds", "size": [WIDTH, HEIGHT] if lv.scroll else [round(2 * CORE_X, 2), HEIGHT]},
+                **({"start": list(lv.view)} if lv.view != (0.0, 0.0) else {}))]}]
     children.append({"name": "Paths", "position": [0, 0], "children": [
         {"name": name, "position": [0, 0], "tag": "Path", "children": waypoints(pts)}
         for name, (_, pts) in lv.paths.items()]})

@@ -14,6 +14,7 @@ LEFT, RIGHT, UP, DOWN = "Left", "Right", "Up", "Down"
 
 def level2():
     lv = Level(2, "Harvest Road", "farmland", seed=20)
+    lv.view = (-3.0, 0.0)  # the first wave's road in sight on every screen
     lv.gold, lv.countdown = 380, 12
     lv.hero = (0.6, -1.8)
     tail = [(2.6, -1.8), (2.6, 1.2), (6.4, 1.2), (6.4, -2.6), (8.8, -2.6)]
@@ -42,6 +43,7 @@ def level2():
 
 def level3():
     lv = Level(3, "Red Canyon", "canyon", seed=31)
+    lv.view = (-3.0, 0.0)  # the first wave's road in sight on every screen
     lv.gold, lv.countdown = 400, 12
     lv.hero = (4.6, 0.4)
     goal = [(6.0, 0.4), (8.8, 0.4)]
@@ -76,6 +78,7 @@ def level3():
 
 def level4():
     lv = Level(4, "Frozen Pass", "frozen", seed=44)
+    lv.view = (-3.0, 0.0)  # the first wave's road in sight on every screen
     lv.gold, lv.countdown = 500, 12
     lv.hero = (1.6, 0.8)
     # The western road climbs round a ridge and crosses the northern one; the
@@ -110,6 +113,7 @@ def level4():
 
 def level5():
     lv = Level(5, "Mire of Stones", "marsh", seed=57)
+    lv.view = (-3.0, 0.0)  # the first wave's road in sight on every screen
     lv.gold, lv.countdown = 560, 12
     lv.hero = (5.0, 0.6)
     last = [(6.2, 0.6), (8.8, 0.6)]
@@ -149,6 +153,7 @@ def level5():
 
 def level6():
     lv = Level(6, "Warlord's Wood", "autumn", seed=66)
+    lv.view = (-3.0, 2.0)  # the first wave's road in sight on every screen
     lv.size, lv.scroll = (24.0, 14.0), True
     lv.gold, lv.countdown = 800, 12
     lv.hero = (2.0, -3.6)
@@ -188,7 +193,7 @@ def level7():
                                 (11.5, 1.6), (15.4, 1.6)], out=(16.6, 1.6))
     lv.path("B", (4.4, 5.6), [(4.4, 5.2), (4.4, 2.6), (6.5, 2.6), (6.5, -2.4), (11.5, -2.4), (11.5, 1.6), (15.4, 1.6)])
     lv.fly("FlyA", (-16.6, -4.0), [(-15.5, -4.0), (-4.0, -3.6), (6.0, -3.8), (15.4, 1.7)])
-    lv.icons = [("IconA", (-8.2, 2.4), LEFT), ("IconB", (4.4, 4.3), UP)]
+    lv.icons = [("IconA", (-6.0, 2.4), LEFT), ("IconB", (4.4, 4.3), UP)]
     lv.spots = [(-5.2, 0.4), (-9.6, 3.8), (-0.5, 0.5), (0.0, -3.3), (4.2, 0.4), (8.3, 0.3),
                 (-9.4, 0.2), (9.0, -3.9), (-9.5, -4.0), (13.5, -0.4), (-13.5, -0.4), (2.4, 4.1)]
     lv.water = [("stream", [(-1.2, 5.6), (-0.6, 3.6), (-1.8, 1.0), (-0.8, -2.6), (-1.6, -5.6)], 0.45),
@@ -212,6 +217,7 @@ def level7():
 
 def level8():
     lv = Level(8, "Ember Fields", "ember", seed=88)
+    lv.view = (-3.0, 0.0)  # the first wave's road in sight on every screen
     lv.gold, lv.countdown = 900, 12
     lv.hero = (4.0, -1.0)
     tail = [(0.0, 0.8), (4.0, 0.8), (4.0, -3.0), (8.8, -3.0)]
@@ -248,6 +254,7 @@ def level8():
 
 def level9():
     lv = Level(9, "Heather Crossing", "moor", seed=93)
+    lv.view = (-6.0, 1.0)  # the first wave's road in sight on every screen
     lv.size, lv.scroll = (28.0, 12.0), True
     lv.gold, lv.countdown = 850, 14
     lv.hero = (7.5, 0.0)
@@ -277,21 +284,25 @@ def level9():
     lv.wave(ABC, ("Brute", 3, "B"), ("Wraith", 3, "A"), ("Marauder", 3, "C"), ("Wyvern", 2, "FlyB"))
     lv.wave(ABC, ("Troll", 1, "A"), ("Warlock", 3, "C"), ("Knight", 3, "B"), ("Bat", 6, "FlyA"))
     lv.wave(ABC, ("Marauder", 5, "B"), ("Shaman", 3, "A"), ("Wraith", 3, "C"), ("Hunter", 3, "B"))
-    lv.wave(ABC, ("Troll", 2, "B"), ("Knight", 4, "A"), ("Runner", 8, "C"), ("Wyvern", 3, "FlyB"))
-    lv.wave(ABC, ("Warlock", 4, "A"), ("Marauder", 4, "C"), ("Brute", 3, "B"), ("Bat", 6, "FlyA"))
-    lv.wave(ABC, ("Knight", 4, "B"), ("Wraith", 4, "A"), ("Hunter", 3, "C"), ("Wyvern", 3, "FlyB"))
-    lv.wave(ABC, ("Troll", 2, "A"), ("Marauder", 6, "B"), ("Warlock", 4, "C"), ("Bat", 6, "FlyA"))
-    lv.wave(ABC, ("Knight", 5, "A"), ("Wraith", 5, "B"), ("Runner", 10, "C"), ("Shaman", 3, "A"), ("Wyvern", 3, "FlyB"))
-    lv.wave(ABC, ("Troll", 3, "B"), ("Brute", 4, "A"), ("Marauder", 6, "C"), ("Warlock", 4, "A"), ("Bat", 8, "FlyA"))
-    lv.wave(ABC, ("Warlord", 1, "A"), ("Troll", 2, "B"), ("Knight", 5, "C"), ("Wraith", 5, "B"), ("Marauder", 6, "A"),
-            ("Wyvern", 3, "FlyA"), ("Bat", 6, "FlyB"))
+    # From wave 8 on, ironclads: armour that arrows, soldiers and the hero
+    # hardly dent, so the spells and shells must be there.
+    lv.wave(ABC, ("Troll", 2, "B"), ("Knight", 4, "A"), ("Ironclad", 2, "C"), ("Runner", 8, "C"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Warlock", 4, "A"), ("Marauder", 4, "C"), ("Ironclad", 3, "B"), ("Bat", 6, "FlyA"))
+    lv.wave(ABC, ("Knight", 4, "B"), ("Wraith", 4, "A"), ("Ironclad", 3, "C"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Troll", 2, "A"), ("Marauder", 6, "B"), ("Warlock", 4, "C"), ("Ironclad", 3, "A"), ("Bat", 6, "FlyA"))
+    lv.wave(ABC, ("Knight", 5, "A"), ("Wraith", 5, "B"), ("Ironclad", 4, "C"), ("Runner", 10, "C"), ("Shaman", 3, "A"),
+            ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Troll", 3, "B"), ("Ironclad", 5, "A"), ("Marauder", 6, "C"), ("Warlock", 4, "A"), ("Bat", 8, "FlyA"))
+    lv.wave(ABC, ("Warlord", 1, "A"), ("Ironclad", 5, "B"), ("Troll", 2, "B"), ("Knight", 5, "C"), ("Wraith", 5, "B"),
+            ("Marauder", 6, "A"), ("Wyvern", 3, "FlyA"), ("Bat", 6, "FlyB"))
     return lv
 
 
 def level10():
     lv = Level(10, "The Ashen Throne", "ashen", seed=101)
+    lv.view = (-7.0, 2.5)  # the first wave's road in sight on every screen
     lv.size, lv.scroll = (30.0, 15.0), True
-    lv.gold, lv.countdown = 900, 14
+    lv.gold, lv.countdown = 1000, 14
     lv.hero = (1.0, -4.0)
     # Three roads meet before the gate at the southern edge: the long western
     # one winds down the slope, the northern one comes through the lava
@@ -321,16 +332,18 @@ def level10():
     lv.wave(ABC, ("Brute", 3, "A"), ("Wraith", 3, "B"), ("Marauder", 3, "C"), ("Wyvern", 2, "FlyB"))
     lv.wave(ABC, ("Troll", 1, "A"), ("Warlock", 3, "B"), ("Knight", 3, "C"), ("Bat", 6, "FlyA"))
     lv.wave(ABC, ("Marauder", 5, "A"), ("Shaman", 3, "B"), ("Wraith", 3, "C"), ("Hunter", 3, "A"))
+    # Ironclads from wave 10 on: only spells and heavy shells get through.
     lv.wave(ABC, ("Troll", 2, "C"), ("Knight", 4, "A"), ("Runner", 8, "B"), ("Wyvern", 3, "FlyB"))
-    lv.wave(ABC, ("Warlock", 4, "A"), ("Marauder", 4, "B"), ("Brute", 3, "C"), ("Bat", 6, "FlyA"), ("Wyvern", 2, "FlyB"))
-    lv.wave(ABC, ("Warlord", 1, "A"), ("Knight", 4, "B"), ("Wraith", 4, "C"), ("Hunter", 3, "A"))
-    lv.wave(ABC, ("Troll", 2, "B"), ("Marauder", 6, "C"), ("Warlock", 4, "A"), ("Wyvern", 3, "FlyA"))
-    lv.wave(ABC, ("Knight", 5, "A"), ("Wraith", 5, "B"), ("Runner", 10, "C"), ("Shaman", 3, "A"), ("Bat", 8, "FlyB"))
-    lv.wave(ABC, ("Troll", 3, "A"), ("Brute", 4, "B"), ("Marauder", 6, "C"), ("Warlock", 4, "B"), ("Wyvern", 4, "FlyA"))
-    lv.wave(ABC, ("Warlord", 1, "C"), ("Knight", 5, "B"), ("Wraith", 5, "A"), ("Marauder", 6, "A"), ("Hunter", 4, "C"),
-            ("Bat", 8, "FlyA"), ("Wyvern", 3, "FlyB"))
-    lv.wave(ABC, ("DreadKing", 1, "A"), ("Troll", 2, "B"), ("Knight", 5, "C"), ("Warlock", 5, "A"), ("Marauder", 6, "B"),
-            ("Wraith", 5, "C"), ("Wyvern", 4, "FlyA"), ("Bat", 8, "FlyB"))
+    lv.wave(ABC, ("Warlock", 4, "A"), ("Marauder", 4, "B"), ("Bat", 6, "FlyA"), ("Wyvern", 2, "FlyB"))
+    lv.wave(ABC, ("Warlord", 1, "A"), ("Knight", 4, "B"), ("Ironclad", 2, "A"), ("Wraith", 4, "C"), ("Hunter", 3, "A"))
+    lv.wave(ABC, ("Troll", 2, "B"), ("Marauder", 6, "C"), ("Ironclad", 3, "B"), ("Warlock", 4, "A"), ("Wyvern", 3, "FlyA"))
+    lv.wave(ABC, ("Knight", 5, "A"), ("Wraith", 5, "B"), ("Ironclad", 3, "C"), ("Runner", 10, "C"), ("Shaman", 3, "A"),
+            ("Bat", 8, "FlyB"))
+    lv.wave(ABC, ("Troll", 3, "A"), ("Ironclad", 2, "B"), ("Marauder", 6, "C"), ("Warlock", 4, "B"), ("Wyvern", 4, "FlyA"))
+    lv.wave(ABC, ("Warlord", 1, "C"), ("Ironclad", 2, "A"), ("Knight", 5, "B"), ("Wraith", 5, "A"), ("Marauder", 6, "A"),
+            ("Hunter", 4, "C"), ("Bat", 8, "FlyA"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("DreadKing", 1, "A"), ("Ironclad", 2, "C"), ("Troll", 2, "B"), ("Knight", 5, "C"), ("Warlock", 5, "A"),
+            ("Marauder", 6, "B"), ("Wraith", 5, "C"), ("Wyvern", 4, "FlyA"), ("Bat", 8, "FlyB"))
     return lv
 
 
