@@ -168,6 +168,44 @@ TEST_F(SdlSmoke, DrawsSpritesAndTextInsideTheView) {
   EXPECT_EQ(shot->CountNear(kWhite, 0, 0, kWinW, kWinH), letters);
 }
 
+// Pictures go out in runs of one texture: the order of the scene holds
+// across the runs, a mirrored picture shows its far side first, and one
+// whose point is off the view but which is turned into it is drawn.
+TEST_F(SdlSmoke, PicturesKeepOrderMirrorAndReachIntoTheViewWhenTurned) {
+  std::ofstream(dir_ / "sprites" / "halves.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='32' viewBox='0 0 64 32'>"
+         "<rect width='32' height='32' fill='#ff0000'/><rect x='32' width='32' height='32' fill='#0000ff'/></svg>";
+  auto halves = [&](Vec2 at, int order) {
+    auto* s = Sprite(at, {1, 1, 1, 1}, order);
+    s->sprite = {"halves"};
+    s->size = {4, 2};
+    return s;
+  };
+  std::ofstream(dir_ / "sprites" / "dot.svg") << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' "
+                                                 "viewBox='0 0 64 64'><circle cx='32' cy='32' r='32' fill='#00ff00'/></svg>";
+  halves({-6, 2}, 0);
+  auto* dot = Sprite({-6, 2}, {1, 1, 1, 1}, 1);  // another texture between two runs of the first
+  dot->sprite = {"dot"};
+  dot->size = {1, 1};
+  halves({-4, 2}, 2);                                // over the square's right half
+  halves({4, 2}, 0)->gameObject()->setLocalScale({-1, 1, 1});
+  auto* bar = Sprite({13.5f, -2}, {0, 1, 0, 1});  // the view ends at x = 11.7
+  bar->size = {6, 0.5f};
+  bar->pivot = {0, 0.5f};
+  bar->gameObject()->setRotation(180);  // from its point, leftwards into the view
+
+  auto shot = Render();
+  ASSERT_TRUE(shot->ok());
+  EXPECT_TRUE(Is(shot->AtWorld({-6.8f, 2}), kRed));
+  EXPECT_TRUE(Is(shot->AtWorld({-6.3f, 2}), kGreen));
+  EXPECT_TRUE(Is(shot->AtWorld({-5.7f, 2}), kRed)) << "drawn later, the second picture covers the dot";
+  EXPECT_TRUE(Is(shot->AtWorld({-3, 2}), kBlue));
+  EXPECT_TRUE(Is(shot->AtWorld({3, 2}), kBlue)) << "mirrored";
+  EXPECT_TRUE(Is(shot->AtWorld({5, 2}), kRed));
+  EXPECT_TRUE(Is(shot->AtWorld({10, -2}), kGreen));
+  EXPECT_TRUE(Is(shot->AtWorld({10, -1}), kBackground));
+}
+
 // A frame that would look like the last is not drawn again; a screenshot
 // still shows it, and the next change is drawn. A picture that is more
 // than a flat rectangle is rasterised (a circle: its corners stay clear).

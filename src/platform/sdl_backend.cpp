@@ -51,11 +51,6 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return true;
 }
 
-void Tint(SDL_Texture* tex, const Color& c, float alpha) {
-  SDL_SetTextureColorMod(tex, Byte(c.r), Byte(c.g), Byte(c.b));
-  SDL_SetTextureAlphaMod(tex, Byte(c.a * alpha));
-}
-
 // Runs job(0) .. job(n - 1), on as many threads as there are cores.
 template <class Job>
 void SideBySide(size_t n, const Job& job) {
@@ -403,6 +398,72 @@ class TextCache {
   std::unordered_map<std::string, std::list<std::pair<std::string, Rendered>>::iterator> index_;
 };
 
+// ---------------------------------------------------------------- batches
+
+// Pictures drawn one after another from one texture (or untextured quads)
+// go to the renderer as one list of triangles, the tint in the vertices: a
+// renderer pays far more per draw call than per pixel, and a battle draws a
+// health bar back and fill per attacker, all alike.
+class QuadBatch {
+ public:
+  explicit QuadBatch(SDL_Renderer* r) : r_(r) {}
+
+  // `src` in texels (null: all of it). The quad turns clockwise by `angle`
+  // degrees about `pivot`, measured from its top-left.
+  void Add(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const SDL_FPoint& pivot, double angle,
+           SDL_RendererFlip flip, SDL_Color col) {
+    int tw = 1, th = 1;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    SDL_Rect all{0, 0, tw, th};
+    if (!src) src = &all;
+    // Upright at its own size, a raster is copied pixel for pixel: sampling
+    // the nearest texel then looks the same and costs a software renderer
+    // a quarter of blending four.
+    bool crisp = angle == 0 && std::fabs(float(src->w) - dst.w) <= 1 && std::fabs(float(src->h) - dst.h) <= 1;
+    if (tex != tex_ || crisp != crisp_) Flush();
+    tex_ = tex;
+    crisp_ = crisp;
+    float u0 = float(src->x) / float(tw), u1 = float(src->x + src->w) / float(tw);
+    float v0 = float(src->y) / float(th), v1 = float(src->y + src->h) / float(th);
+    if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+    if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+    float rad = static_cast<float>(angle) * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+    float ox = dst.x + pivot.x, oy = dst.y + pivot.y;
+    auto corner = [&](float x, float y, float u, float v) {
+      float dx = x - pivot.x, dy = y - pivot.y;
+      return SDL_Vertex{{ox + dx * cs - dy * sn, oy + dx * sn + dy * cs}, col, {u, v}};
+    };
+    int first = static_cast<int>(verts_.size());
+    verts_.insert(verts_.end(), {corner(0, 0, u0, v0), corner(dst.w, 0, u1, v0), corner(dst.w, dst.h, u1, v1),
+                                 corner(0, dst.h, u0, v1)});
+    indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  }
+
+  void Flush() {
+    if (verts_.empty()) return;
+    if (tex_) {
+      SDL_SetTextureColorMod(tex_, 255, 255, 255);  // the vertices carry the tint
+      SDL_SetTextureAlphaMod(tex_, 255);
+      SDL_SetTextureScaleMode(tex_, crisp_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    } else {
+      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(r_, tex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
+    verts_.clear();
+    indices_.clear();
+  }
+
+ private:
+  SDL_Renderer* r_;
+  SDL_Texture* tex_ = nullptr;
+  bool crisp_ = false;
+  std::vector<SDL_Vertex> verts_;
+  std::vector<int> indices_;
+};
+
+SDL_Color Tinted(const Color& c, float alpha) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)}; }
+
 // ---------------------------------------------------------------- backend
 
 class SdlBackend final : public Backend {
@@ -440,6 +501,7 @@ class SdlBackend final : public Backend {
   void DropTextures();
 
   void DrawFrame(World& world);
+  bool InView(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle) const;
   void DrawFlat(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle, const Color& c, const Color& tint,
                 float alpha);
   void DrawSprites(World& world);
@@ -472,6 +534,7 @@ class SdlBackend final : public Backend {
   bool skipped_ = false;  // the last frame was not presented, so vsync did not pace it
   long frameNo_ = 0;
   std::unique_ptr<SpriteCache> sprites_;
+  std::unique_ptr<QuadBatch> batch_;  // flushed before anything drawn another way
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<AudioSink> audio_;
 
@@ -534,6 +597,7 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   else
     LogOnce(std::string("no text: ") + TTF_GetError());
   sprites_ = std::make_unique<SpriteCache>(renderer_, assets_);
+  batch_ = std::make_unique<QuadBatch>(renderer_);
   text_ = std::make_unique<TextCache>(assets_);
 
   std::string report;
@@ -763,27 +827,35 @@ void SdlBackend::DrawFrame(World& world) {
   } else {
     DrawSprites(world);
     DrawCanvases(world);
+    batch_->Flush();
   }
 
   SDL_RenderSetScale(renderer_, 1, 1);
   SDL_RenderSetViewport(renderer_, nullptr);
 }
 
+// Does the picture, turned clockwise by `angle` degrees about `pivot`,
+// touch the view? Off-screen pictures (the ground's mirrored copies beside
+// a 16:9 view, the battle's doors slid open) cost the renderer as much as
+// shown ones.
+bool SdlBackend::InView(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle) const {
+  float rad = static_cast<float>(angle) * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+  float ox = dst.x + pivot.x, oy = dst.y + pivot.y;
+  float x0 = ox, x1 = ox, y0 = oy, y1 = oy;
+  for (SDL_FPoint c : {SDL_FPoint{0, 0}, {dst.w, 0}, {dst.w, dst.h}, {0, dst.h}}) {
+    float dx = c.x - pivot.x, dy = c.y - pivot.y;
+    float x = ox + dx * cs - dy * sn, y = oy + dx * sn + dy * cs;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  }
+  return x1 > 0 && x0 < box_.w && y1 > 0 && y0 < box_.h;
+}
+
 // A flat sprite: a filled quad in its colour times the tint, turned
 // clockwise by `angle` degrees about `pivot` (from the quad's top-left).
 void SdlBackend::DrawFlat(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle, const Color& c,
                           const Color& tint, float alpha) {
-  SDL_Color col{Byte(c.r * tint.r), Byte(c.g * tint.g), Byte(c.b * tint.b), Byte(c.a * tint.a * alpha)};
-  float rad = static_cast<float>(angle) * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
-  float ox = dst.x + pivot.x, oy = dst.y + pivot.y;
-  auto corner = [&](float x, float y) {
-    float dx = x - pivot.x, dy = y - pivot.y;
-    return SDL_Vertex{{ox + dx * cs - dy * sn, oy + dx * sn + dy * cs}, col, {0, 0}};
-  };
-  SDL_Vertex v[4] = {corner(0, 0), corner(dst.w, 0), corner(dst.w, dst.h), corner(0, dst.h)};
-  int idx[6] = {0, 1, 2, 0, 2, 3};
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, nullptr, v, 4, idx, 6);
+  Color col{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+  batch_->Add(nullptr, nullptr, dst, pivot, angle, SDL_FLIP_NONE, Tinted(col, alpha));
 }
 
 void SdlBackend::DrawSprites(World& world) {
@@ -803,14 +875,13 @@ void SdlBackend::DrawSprite(const SpriteRenderer& s) {
   float w = std::fabs(s.size.x * scale.x) * frameOut_.ppu, h = std::fabs(s.size.y * scale.y) * frameOut_.ppu;
   if (w < 0.5f || h < 0.5f) return;
   Vec2 at = frameOut_.WorldToPixel(o->position().xy());
-  float reach = w + h;  // covers any turn about any pivot inside the picture
-  if (at.x + reach < 0 || at.x - reach > box_.w || at.y + reach < 0 || at.y - reach > box_.h) return;
   bool flipX = scale.x < 0, flipY = scale.y < 0;
   // The pivot, measured from the top-left of the picture as drawn.
   float px = (flipX ? 1 - s.pivot.x : s.pivot.x) * w;
   float py = (flipY ? s.pivot.y : 1 - s.pivot.y) * h;
   SDL_FRect dst{at.x - px, at.y - py, w, h};
   SDL_FPoint centre{px, py};
+  if (!InView(dst, centre, -o->rotation())) return;
   if (const Color* flat = sprites_->Flat(s.sprite.name)) {
     DrawFlat(dst, centre, -o->rotation(), *flat, s.color, s.animAlpha);
     return;
@@ -818,8 +889,7 @@ void SdlBackend::DrawSprite(const SpriteRenderer& s) {
   SDL_Texture* tex = sprites_->Get(s.sprite.name, w, h, frameNo_);
   if (!tex) return;
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  Tint(tex, s.color, s.animAlpha);
-  SDL_RenderCopyExF(renderer_, tex, nullptr, &dst, -o->rotation(), &centre, static_cast<SDL_RendererFlip>(flip));
+  batch_->Add(tex, nullptr, dst, centre, -o->rotation(), static_cast<SDL_RendererFlip>(flip), Tinted(s.color, s.animAlpha));
 }
 
 void SdlBackend::DrawCanvases(World& world) {
@@ -862,6 +932,8 @@ void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {
   float fill = std::clamp(img.fillAmount, 0.f, 1.f);
   bool partial = img.fillMethod != "none" && fill < 1;
   if (partial && fill <= 0) return;
+  SDL_FRect whole{at.centre.x - at.w / 2, at.centre.y - at.h / 2, at.w, at.h};
+  if (!InView(whole, {at.w / 2, at.h / 2}, at.angle)) return;  // the battle's doors, slid open
   const Color* flat = sprites_->Flat(img.sprite.name);
   SDL_Texture* tex = flat ? nullptr : sprites_->Get(img.sprite.name, at.w, at.h, frameNo_);
   if (!tex && !flat) return;
@@ -890,13 +962,13 @@ void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {
     return;
   }
   if (src.w <= 0 || src.h <= 0) return;
-  Tint(tex, img.color, img.animAlpha);
-  SDL_RenderCopyExF(renderer_, tex, &src, &dst, at.angle, &pivot, SDL_FLIP_NONE);
+  batch_->Add(tex, &src, dst, pivot, at.angle, SDL_FLIP_NONE, Tinted(img.color, img.animAlpha));
 }
 
 // A pie clockwise from the top, as triangles from the centre to the
 // rectangle's edge; the corners are vertices so the edge stays straight.
 void SdlBackend::DrawPie(SDL_Texture* tex, const Placed& at, float fill, const Color& c, float alpha) {
+  batch_->Flush();
   float end = fill * 360.f;
   std::vector<float> angles{0};
   for (float corner : {45.f, 135.f, 225.f, 315.f})
@@ -937,6 +1009,7 @@ void SdlBackend::DrawText(const Text& t, const Canvas& cv, float scale) {
   int wrapPx = t.wrap ? std::max(1, static_cast<int>(at.w)) : 0;
   TextCache::Rendered r = text_->Get(renderer_, t, px, wrapPx);
   if (!r.tex) return;
+  batch_->Flush();
   float x = t.align == "left"    ? at.centre.x - at.w / 2
             : t.align == "right" ? at.centre.x + at.w / 2 - r.w
                                  : at.centre.x - r.w / 2.f;
