@@ -11,6 +11,7 @@
 #include "platform/engine.h"
 #include "session_fixture.h"
 #include "test_world.h"
+#include "towers/node.h"
 
 namespace {
 
@@ -570,5 +571,29 @@ TEST(BattleHud, TheInfoPagesKeepTheirLongestWordsOnThePlateAndApart) {
       }
     }
   }
+  EXPECT_EQ(r.str(), "");
+}
+
+// On the wide screens the first five levels fit without travel, no build
+// spot lies under a HUD plate (level 4's northern spot was under the
+// counters' plate at 16:9).
+TEST(BattleHud, NoBuildSpotOfTheFirstLevelsLiesUnderAPlate) {
+  Report r;
+  for (int level = 1; level <= 5; ++level)
+    for (Display d : {Screen(1280, 720), Screen(1920, 1080), Screen(2520, 1080)}) {
+      std::string where = "level " + std::to_string(level) + " at " + std::to_string(d.width) + "x" + std::to_string(d.height);
+      testing_world::PlayedSession game(level, d.width, d.height);
+      game.Frames(3);
+      ScreenFrame f = game.world().screen();
+      auto plates = eng::HudPlates(game.world(), f);
+      for (auto* node : game.world().FindObjectsOfType<towers::Node>()) {
+        auto* box = node->gameObject()->GetComponent<eng::BoxCollider2D>();
+        Vec2 at = f.WorldToPixel(node->gameObject()->position().xy());
+        eng::PixelRect spot{at.x - box->size.x * f.ppu / 2, at.y - box->size.y * f.ppu / 2, box->size.x * f.ppu,
+                            box->size.y * f.ppu};
+        for (const eng::Plate& p : plates)
+          if (eng::OverlapArea(spot, p.rect) >= 1) r.Fail(where, node->gameObject()->name + " under a plate");
+      }
+    }
   EXPECT_EQ(r.str(), "");
 }
