@@ -206,6 +206,62 @@ TEST_F(Physics, ChangesMadeBetweenStepsAreSeenOnTheNextStep) {
   }
 }
 
+// A collider deep in a tree: whatever moves it, from above or in its own
+// numbers, is seen on the next step, and so is the move back.
+TEST_F(Physics, ChangesAboveOrInsideAColliderAreSeen) {
+  struct Tree {
+    GameObject *grand, *parent, *child, *other;
+    Collider2D* col;
+  };
+  struct Case {
+    const char* what;
+    bool box;
+    std::function<void(Tree&)> touch, part;
+  } cases[] = {
+      {"grandparent moves", false, [](Tree& t) { t.grand->setPosition(Vec2{4, 4}); },
+       [](Tree& t) { t.grand->setPosition(Vec2{0, 0}); }},
+      {"grandparent turns", false, [](Tree& t) { t.grand->setLocalRotation(-90); },
+       [](Tree& t) { t.grand->setLocalRotation(0); }},
+      {"parent grows", false, [](Tree& t) { t.parent->setLocalScale({30, 30, 1}); },
+       [](Tree& t) { t.parent->setLocalScale({1, 1, 1}); }},
+      {"offset changed in place", false, [](Tree& t) { t.col->offset = {4, 4}; },
+       [](Tree& t) { t.col->offset = {}; }},
+      {"box size changed in place", true, [](Tree& t) { static_cast<BoxCollider2D*>(t.col)->size = {12, 12}; },
+       [](Tree& t) { static_cast<BoxCollider2D*>(t.col)->size = {1, 1}; }},
+      {"moved under another parent", false, [](Tree& t) { t.child->SetParent(t.other, false); },
+       [](Tree& t) { t.child->SetParent(t.parent, false); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Circle("zone", {0, 4}, 1, true);
+    Tree tr;
+    tr.grand = t->CreateObject("grand");
+    tr.other = t->CreateObject("other", tr.grand);
+    tr.other->setLocalPosition({0, 4, 0});
+    tr.parent = t->CreateObject("parent", tr.grand);
+    tr.parent->setLocalPosition({-4, 0, 0});
+    tr.child = t->CreateObject("m", tr.parent);
+    if (c.box)
+      tr.col = tr.child->AddComponent<BoxCollider2D>();
+    else
+      tr.col = tr.child->AddComponent<CircleCollider2D>();
+    if (!c.box) static_cast<CircleCollider2D*>(tr.col)->radius = 0.2f;
+    tr.child->AddComponent<Recorder>();
+    tr.grand->setPosition(Vec2{0, 0});  // the newest move above the collider, whichever parent it has
+    Step();
+    EXPECT_EQ(TakeLog(), Log{});
+    c.touch(tr);
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"m+zone", "zone+m"}));
+    c.part(tr);
+    Step();
+    EXPECT_EQ(TakeLog(), (Log{"m-zone", "zone-m"}));
+    for (auto* r : std::vector<GameObject*>(t->roots())) Destroy(r);
+    t.Frame();
+    g_log.clear();
+  }
+}
+
 // Walks straight, turns now and then, and jumps across at the field's edge.
 class Roamer : public Behaviour {
   ENG_COMPONENT(Roamer)

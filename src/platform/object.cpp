@@ -76,10 +76,12 @@ Vec3 GameObject::position() const {
 void GameObject::setPosition(Vec3 p) {
   if (!parent_) {
     localPos_ = p;
+    Moved();
     return;
   }
   Vec2 l = WorldAffine(parent_).applyInverse(p.xy());
   localPos_ = {l.x, l.y, p.z - WorldZ(parent_)};
+  Moved();
 }
 
 float GameObject::rotation() const {
@@ -88,7 +90,10 @@ float GameObject::rotation() const {
   return r;
 }
 
-void GameObject::setRotation(float deg) { localRot_ = deg - (parent_ ? parent_->rotation() : 0.f); }
+void GameObject::setRotation(float deg) {
+  localRot_ = deg - (parent_ ? parent_->rotation() : 0.f);
+  Moved();
+}
 
 Vec3 GameObject::lossyScale() const {
   Vec3 s = localScale_;
@@ -123,6 +128,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
     if (newParent) newParent->children_.push_back(this);
   }
   parent_ = newParent;
+  Moved();
   if (keepWorldPosition) {
     setPosition(worldPos);
     setRotation(worldRot);

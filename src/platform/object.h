@@ -28,11 +28,20 @@ class GameObject {
 
   // ---- transform (position = world position)
   Vec3 localPosition() const { return localPos_; }
-  void setLocalPosition(Vec3 p) { localPos_ = p; }
+  void setLocalPosition(Vec3 p) {
+    localPos_ = p;
+    Moved();
+  }
   float localRotation() const { return localRot_; }  // z angle, degrees
-  void setLocalRotation(float deg) { localRot_ = deg; }
+  void setLocalRotation(float deg) {
+    localRot_ = deg;
+    Moved();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    Moved();
+  }
   Vec3 position() const;
   void setPosition(Vec3 p);
   float rotation() const;  // world z angle, degrees
@@ -41,6 +50,10 @@ class GameObject {
   // World point of a local point, and the inverse.
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+  // Set from one counter for all objects at every change of this object's
+  // own transform or parent: while neither its stamp nor an ancestor's has
+  // passed a value read before, its world transform is what it was then.
+  uint64_t transformStamp() const { return stamp_; }
 
   // ---- hierarchy
   GameObject* parent() const { return parent_; }
@@ -95,6 +108,8 @@ class GameObject {
   GameObject() = default;
   void Attach(std::unique_ptr<Component> c);
   void PropagateActive(bool wasActive);
+  void Moved() { stamp_ = ++stampCounter_; }
+  static inline uint64_t stampCounter_ = 0;
 
   World* world_ = nullptr;
   ObjectKey key_{};
@@ -108,6 +123,7 @@ class GameObject {
   Vec3 localPos_{};
   float localRot_ = 0;
   Vec3 localScale_{1, 1, 1};
+  uint64_t stamp_ = 0;
 };
 
 template <class T>

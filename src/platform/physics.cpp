@@ -304,6 +304,11 @@ struct PhysicsWorld::Impl {
     bool trigger = false;
     bool dirty = false;      // queries for new candidates at the next step
     bool treeStale = false;  // its layer's tree still holds an older fat box
+    // What the shape was last computed from, besides the collider's kind:
+    // the object's transform stamp and the collider's own numbers (a
+    // circle's radius in size.x).
+    uint64_t stamp = 0;
+    Vec2 offset, size;
   };
   // The part of a collider the candidate pass reads for every candidate,
   // small so that pass stays in cache.
@@ -394,6 +399,29 @@ struct PhysicsWorld::Impl {
   void MarkChanged(uint32_t s) { brief[s].changed = pass; }
 
   // ---- shapes
+
+  static uint64_t ChainStamp(const GameObject* o) {
+    uint64_t s = o->transformStamp();
+    for (const GameObject* p = o->parent(); p; p = p->parent()) s = std::max(s, p->transformStamp());
+    return s;
+  }
+
+  // Whether nothing a circle's or a box's shape is made of changed since
+  // the last call; notes what it is made of now.
+  static bool Unchanged(Entry& e) {
+    uint64_t stamp = ChainStamp(e.obj);
+    Vec2 off = e.col->offset, size;
+    if (e.sh.kind == kCircle)
+      size = {static_cast<const CircleCollider2D*>(e.col)->radius, 0};
+    else if (e.sh.kind == kBox)
+      size = static_cast<const BoxCollider2D*>(e.col)->size;
+    bool same = e.sh.kind != kPolygon && stamp == e.stamp && off.x == e.offset.x && off.y == e.offset.y &&
+                size.x == e.size.x && size.y == e.size.y;
+    e.stamp = stamp;
+    e.offset = off;
+    e.size = size;
+    return same;
+  }
 
   // True when the shape differs from the last one seen.
   bool UpdateShape(uint32_t s) {
@@ -573,7 +601,7 @@ struct PhysicsWorld::Impl {
         }
         uint32_t s = m[i];
         Entry& e = ent[s];
-        bool reshaped = UpdateShape(s);
+        bool reshaped = !Unchanged(e) && UpdateShape(s);
         if (e.col->isTrigger != e.trigger) {
           e.trigger = !e.trigger;
           brief[s].trigger = e.trigger;
@@ -1010,6 +1038,7 @@ void PhysicsWorld::Add(Collider2D* c) {
   if (e.sh.kind != kCircle && !k.poly) k.poly = std::make_unique<b2PolygonShape>();
   e.deg = PoseOf(o).deg;
   SetAngle(e.sh, e.deg);
+  Impl::Unchanged(e);
   im.UpdateShape(s);
   e.prevCenter = e.sh.c;
   c->physicsIndex = static_cast<int>(s);

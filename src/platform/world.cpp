@@ -276,6 +276,7 @@ GameObject* World::Instantiate(std::string_view path, Vec3 position) {
   if (!root) return nullptr;
   root->localPos_ = position;
   root->localRot_ = 0;
+  root->Moved();
   roots_.push_back(root);
   AdoptTree(root);
   return root;
