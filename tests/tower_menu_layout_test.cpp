@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "game/scenario.h"
@@ -129,6 +130,20 @@ struct Shape {
 };
 const Shape kPhoneShapes[] = {{1024, 768, 0}, {800, 480, 0}, {1280, 720, 0}, {2340, 1080, 400}, {2520, 1080, 0}};
 
+// Level 1 with gold to spare: a tower of `kind` on Node4, upgraded
+// `upgrades` times, then tapped.
+std::string TowerOnNode4(const std::string& kind, int upgrades) {
+  std::string script = "seed 7\nlevel 1\nwait 0.5\ngold 5000\ntap-on Node Node4\nwait 0.2\n"
+                       "tap-on Turret " + kind + "\ntap-on Turret " + kind + "\nwait 3.5\n";
+  for (int i = 0; i < upgrades; ++i) script += "tap 0.39 1.77\nwait 0.3\ntap-on Upgrade\ntap-on Upgrade\nwait 3.5\n";
+  return script + "tap 0.39 1.77\nwait 0.3\n";
+}
+
+// Plays `script` on that screen; `atEnd` sees the world as it ends.
+game::ScenarioResult PlayOn(const Shape& s, const std::string& script, const std::function<void(eng::World&)>& atEnd) {
+  return game::RunScenario(script, "menu", "", [&](eng::World& world, eng::Assets&) { atEnd(world); }, s.display());
+}
+
 }  // namespace
 
 // A sale leaves the build spot where the tower stood, not where its menu
@@ -137,15 +152,12 @@ TEST(TowerMenuLayout, ASaleFromAMovedMenuLeavesTheSpotWhereTheTowerStood) {
   for (const Shape& s : kPhoneShapes) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     bool spotBack = false;
-    auto r = game::RunScenario(
-        kMenuMovedUp + "tap-on Sell\nwait 0.3\n", "sold", "",
-        [&](eng::World& world, eng::Assets&) {
-          for (auto* node : world.FindObjectsOfType<towers::Node>()) {
-            eng::Vec3 p = node->gameObject()->position();
-            spotBack |= std::fabs(p.x - 7.89f) < 0.01f && std::fabs(p.y + 4.f) < 0.01f;
-          }
-        },
-        s.display());
+    auto r = PlayOn(s, kMenuMovedUp + "tap-on Sell\nwait 0.3\n", [&](eng::World& world) {
+      for (auto* node : world.FindObjectsOfType<towers::Node>()) {
+        eng::Vec3 p = node->gameObject()->position();
+        spotBack |= std::fabs(p.x - 7.89f) < 0.01f && std::fabs(p.y + 4.f) < 0.01f;
+      }
+    });
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_NE(r.json.find("\"towers\":{}"), std::string::npos) << r.json;
     EXPECT_TRUE(spotBack);
@@ -159,33 +171,30 @@ TEST(TowerMenuLayout, AMovedMenuKeepsItsSellButtonOffItsTower) {
   for (const Shape& s : kPhoneShapes) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     int sells = 0;
-    auto r = game::RunScenario(
-        kMenuMovedUp, "moved", "",
-        [&](eng::World& world, eng::Assets&) {
-          eng::ScreenFrame f = world.screen();
-          for (auto* sell : world.FindObjectsOfType<towers::Sell>()) {
-            ++sells;
-            eng::GameObject* menu = sell->gameObject()->parent();
-            eng::GameObject* tower = menu->parent();
-            auto* box = tower->GetComponent<eng::BoxCollider2D>();
-            ASSERT_TRUE(box);
-            eng::Vec3 ts = tower->lossyScale();
-            eng::Vec2 c = f.WorldToPixel(tower->position().xy() + box->offset);
-            float hw = box->size.x * ts.x * f.ppu / 2, hh = box->size.y * ts.y * f.ppu / 2;
-            for (auto* button : menu->children()) {
-              auto* circle = button->GetComponent<eng::CircleCollider2D>();
-              if (!circle || !button->activeSelf()) continue;
-              eng::Vec2 at = f.WorldToPixel(button->position().xy());
-              float rad = circle->radius * button->lossyScale().x * f.ppu;
-              EXPECT_GE(at.y - rad, 0) << button->name << " above the top edge";
-              if (button != sell->gameObject()) continue;
-              EXPECT_FALSE(at.x + rad > c.x - hw && at.x - rad < c.x + hw && at.y + rad > c.y - hh &&
-                           at.y - rad < c.y + hh)
-                  << "sell button at " << at.x << ", " << at.y << " over its tower at " << c.x << ", " << c.y;
-            }
-          }
-        },
-        s.display());
+    auto r = PlayOn(s, kMenuMovedUp, [&](eng::World& world) {
+      eng::ScreenFrame f = world.screen();
+      for (auto* sell : world.FindObjectsOfType<towers::Sell>()) {
+        ++sells;
+        eng::GameObject* menu = sell->gameObject()->parent();
+        eng::GameObject* tower = menu->parent();
+        auto* box = tower->GetComponent<eng::BoxCollider2D>();
+        ASSERT_TRUE(box);
+        eng::Vec3 ts = tower->lossyScale();
+        eng::Vec2 c = f.WorldToPixel(tower->position().xy() + box->offset);
+        float hw = box->size.x * ts.x * f.ppu / 2, hh = box->size.y * ts.y * f.ppu / 2;
+        for (auto* button : menu->children()) {
+          auto* circle = button->GetComponent<eng::CircleCollider2D>();
+          if (!circle || !button->activeSelf()) continue;
+          eng::Vec2 at = f.WorldToPixel(button->position().xy());
+          float rad = circle->radius * button->lossyScale().x * f.ppu;
+          EXPECT_GE(at.y - rad, 0) << button->name << " above the top edge";
+          if (button != sell->gameObject()) continue;
+          EXPECT_FALSE(at.x + rad > c.x - hw && at.x - rad < c.x + hw && at.y + rad > c.y - hh &&
+                       at.y - rad < c.y + hh)
+              << "sell button at " << at.x << ", " << at.y << " over its tower at " << c.x << ", " << c.y;
+        }
+      }
+    });
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(sells, 1);
   }
@@ -196,23 +205,17 @@ TEST(TowerMenuLayout, AMovedMenuKeepsItsSellButtonOffItsTower) {
 // down off the top plates, and the menu stays by its tower (it was sent more
 // than 3 units away to clear them).
 TEST(TowerMenuLayout, AMenuMovedALittleStaysOnItsTower) {
-  std::string script = "seed 7\nlevel 1\nwait 0.5\ngold 5000\ntap-on Node Node4\nwait 0.2\n"
-                       "tap-on Turret Archer\ntap-on Turret Archer\nwait 3.5\n";
-  for (int level = 1; level <= 4; ++level) script += "tap 0.39 1.77\nwait 0.3\ntap-on Upgrade\ntap-on Upgrade\nwait 3.5\n";
-  script += "tap 0.39 1.77\nwait 0.5\n";
+  const std::string script = TowerOnNode4("Archer", 4) + "wait 0.2\n";
   for (const Shape& s : kPhoneShapes) {
     SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
     int menus = 0;
-    auto r = game::RunScenario(
-        script, "top archer", "",
-        [&](eng::World& world, eng::Assets&) {
-          for (auto* sell : world.FindObjectsOfType<towers::Sell>()) {
-            ++menus;
-            eng::GameObject* menu = sell->gameObject()->parent();
-            EXPECT_LT((menu->position() - menu->parent()->position()).magnitude(), 1.5f);
-          }
-        },
-        s.display());
+    auto r = PlayOn(s, script, [&](eng::World& world) {
+      for (auto* sell : world.FindObjectsOfType<towers::Sell>()) {
+        ++menus;
+        eng::GameObject* menu = sell->gameObject()->parent();
+        EXPECT_LT((menu->position() - menu->parent()->position()).magnitude(), 1.5f);
+      }
+    });
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_NE(r.json.find("\"towers\":{\"Archer\":1}"), std::string::npos) << r.json;
     EXPECT_EQ(menus, 1);
@@ -224,32 +227,26 @@ TEST(TowerMenuLayout, AMenuMovedALittleStaysOnItsTower) {
 // tower in the middle of level 1 ran under the top plate at 800x480, and
 // the build menu's labels of Node3 under the top edge.
 TEST(TowerMenuLayout, ButtonLabelsStayInViewAndOffTheHud) {
-  std::string cannon = "seed 7\nlevel 1\nwait 0.5\ngold 5000\ntap-on Node Node4\nwait 0.2\n"
-                       "tap-on Turret Cannon\ntap-on Turret Cannon\nwait 3.5\n";
-  for (int i = 0; i < 2; ++i) cannon += "tap 0.39 1.77\nwait 0.3\ntap-on Upgrade\ntap-on Upgrade\nwait 3.5\n";
-  cannon += "tap 0.39 1.77\nwait 0.3\ntap-on Upgrade\nwait 0.3\n";
+  std::string cannon = TowerOnNode4("Cannon", 2) + "tap-on Upgrade\nwait 0.3\n";
   std::string build = "seed 3\nlevel 1\nwait 0.5\ntap-on Node Node3\nwait 0.3\ntap-on Turret Archer\nwait 0.3\n";
   for (const Shape& s : kPhoneShapes)
     for (const std::string* script : {&cannon, &build}) {
       SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (script == &build ? " build" : " upgrade"));
       bool shown = false;
-      auto r = game::RunScenario(
-          *script, "label", "",
-          [&](eng::World& world, eng::Assets&) {
-            eng::ScreenFrame f = world.screen();
-            eng::Canvas* labels = towers::TowerLabel(nullptr);
-            ASSERT_TRUE(labels);
-            shown = labels->isActiveAndEnabled();
-            eng::PixelRect at = eng::WidgetBounds(labels->gameObject(), f);
-            ASSERT_GT(at.w, 0);
-            EXPECT_GE(at.x, 0);
-            EXPECT_GE(at.y, 0) << "above the top edge";
-            EXPECT_LE(at.x + at.w, f.box.w);
-            EXPECT_LE(at.y + at.h, f.box.h);
-            for (const eng::Plate& p : eng::HudPlates(world, f))
-              EXPECT_LT(eng::OverlapArea(at, p.rect), 1) << "under a HUD plate at " << p.rect.x << ", " << p.rect.y;
-          },
-          s.display());
+      auto r = PlayOn(s, *script, [&](eng::World& world) {
+        eng::ScreenFrame f = world.screen();
+        eng::Canvas* labels = towers::TowerLabel(nullptr);
+        ASSERT_TRUE(labels);
+        shown = labels->isActiveAndEnabled();
+        eng::PixelRect at = eng::WidgetBounds(labels->gameObject(), f);
+        ASSERT_GT(at.w, 0);
+        EXPECT_GE(at.x, 0);
+        EXPECT_GE(at.y, 0) << "above the top edge";
+        EXPECT_LE(at.x + at.w, f.box.w);
+        EXPECT_LE(at.y + at.h, f.box.h);
+        for (const eng::Plate& p : eng::HudPlates(world, f))
+          EXPECT_LT(eng::OverlapArea(at, p.rect), 1) << "under a HUD plate at " << p.rect.x << ", " << p.rect.y;
+      });
       ASSERT_TRUE(r.ok) << r.error;
       EXPECT_TRUE(shown);
     }
