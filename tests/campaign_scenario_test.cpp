@@ -2,8 +2,8 @@
 // nothing built a level is lost, a sensible mixed build wins it with three
 // stars, and a plausible one-kind build does worse. On the last two levels
 // the mixed build's player has the perks three stars everywhere buy; the
-// same play without perks does worse, and so do archers alone even with
-// all five archer perks.
+// same play without perks does worse, and so do archers alone or mages
+// alone, even with all five perks of their line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,11 +64,13 @@ TEST(CampaignScenario, NoTowersLosesAMixedBuildWinsThreeStarsAOneKindBuildDoesWo
       {"level9_few_perks", 9, "won", 1, 2},
       {"level9_archers_only", 9, "lost", 0, 0},
       {"level9_archers_perks", 9, "lost", 0, 0},
+      {"level9_mages_perks", 9, "lost", 0, 0},
       {"level10_no_towers", 10, "lost", 0, 0},
       {"level10_mixed_win", 10, "won", 3, 3},
       {"level10_few_perks", 10, "lost", 0, 0},
       {"level10_archers_only", 10, "lost", 0, 0},
       {"level10_archers_perks", 10, "lost", 0, 0},
+      {"level10_mages_perks", 10, "won", 1, 2},
   };
   for (const Case& c : cases) {
     auto r = game::RunScenarioFile(std::string(TD_TEST_SCENARIOS "/") + c.script + ".txt");

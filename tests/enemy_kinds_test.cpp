@@ -25,8 +25,8 @@ struct Kind {
 };
 const Kind kKinds[] = {{"Scout", false},  {"Runner", false},  {"Brute", false},    {"Knight", false},
                        {"Hunter", false}, {"Shaman", false},  {"Wraith", false},   {"Troll", false},
-                       {"Marauder", false}, {"Warlock", false}, {"Ironclad", false}, {"Warlord", true},
-                       {"DreadKing", true}};
+                       {"Marauder", false}, {"Warlock", false}, {"Ironclad", false}, {"Hexguard", false},
+                       {"Warlord", true},   {"DreadKing", true}};
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

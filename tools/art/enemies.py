@@ -306,6 +306,9 @@ KINDS = [
     # spells and heavy shells get through.
     Kind("ironclad", "#8a9a7a", "#6b7a5c", "#4d5660", "#363d45", "#9aa6b2", "helmet", "mace", ears=False,
          boots="#2b2118", eye="#ff6a3d", belly=1.3, shielded=True),
+    # Its rune shield turns spells aside; arrows, blades and shells go home.
+    Kind("hexguard", "#8fb4c8", "#6a8ea2", "#2f3f6e", "#222e52", "#5fd3e0", "mohawk", "club", ears=True,
+         boots="#2b2118", eye="#5fd3e0", belly=1.1, shielded=True),
     # Level 6's boss: a walking fortress who is worth ten lives.
     Kind("warlord", "#6f8f4a", "#55713a", "#7a2a22", "#5a1e18", "#a8452a", "warhelm", "greataxe", belly=1.35,
          boots="#3a2a1c", eye="#ff6a3d", cape="#a8302a"),

@@ -285,16 +285,19 @@ def level9():
     lv.wave(ABC, ("Troll", 1, "A"), ("Warlock", 3, "C"), ("Knight", 3, "B"), ("Bat", 6, "FlyA"))
     lv.wave(ABC, ("Marauder", 5, "B"), ("Shaman", 3, "A"), ("Wraith", 3, "C"), ("Hunter", 3, "B"))
     # From wave 8 on, ironclads: armour that arrows, soldiers and the hero
-    # hardly dent, so the spells and shells must be there.
+    # hardly dent, so the spells and shells must be there; from wave 9 on,
+    # hexguards, whose rune shields turn spells aside.
     lv.wave(ABC, ("Troll", 2, "B"), ("Knight", 4, "A"), ("Ironclad", 2, "C"), ("Runner", 8, "C"), ("Wyvern", 3, "FlyB"))
-    lv.wave(ABC, ("Warlock", 4, "A"), ("Marauder", 4, "C"), ("Ironclad", 3, "B"), ("Bat", 6, "FlyA"))
-    lv.wave(ABC, ("Knight", 4, "B"), ("Wraith", 4, "A"), ("Ironclad", 3, "C"), ("Wyvern", 3, "FlyB"))
-    lv.wave(ABC, ("Troll", 2, "A"), ("Marauder", 6, "B"), ("Warlock", 4, "C"), ("Ironclad", 3, "A"), ("Bat", 6, "FlyA"))
-    lv.wave(ABC, ("Knight", 5, "A"), ("Wraith", 5, "B"), ("Ironclad", 4, "C"), ("Runner", 10, "C"), ("Shaman", 3, "A"),
-            ("Wyvern", 3, "FlyB"))
-    lv.wave(ABC, ("Troll", 3, "B"), ("Ironclad", 5, "A"), ("Marauder", 6, "C"), ("Warlock", 4, "A"), ("Bat", 8, "FlyA"))
-    lv.wave(ABC, ("Warlord", 1, "A"), ("Ironclad", 5, "B"), ("Troll", 2, "B"), ("Knight", 5, "C"), ("Wraith", 5, "B"),
-            ("Marauder", 6, "A"), ("Wyvern", 3, "FlyA"), ("Bat", 6, "FlyB"))
+    lv.wave(ABC, ("Warlock", 4, "A"), ("Marauder", 4, "C"), ("Ironclad", 3, "B"), ("Hexguard", 2, "A"), ("Bat", 6, "FlyA"))
+    lv.wave(ABC, ("Knight", 4, "B"), ("Wraith", 4, "A"), ("Ironclad", 3, "C"), ("Hexguard", 3, "B"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Troll", 2, "A"), ("Marauder", 6, "B"), ("Warlock", 4, "C"), ("Ironclad", 3, "A"), ("Hexguard", 3, "C"),
+            ("Bat", 6, "FlyA"))
+    lv.wave(ABC, ("Knight", 5, "A"), ("Wraith", 5, "B"), ("Ironclad", 4, "C"), ("Hexguard", 4, "B"), ("Runner", 10, "C"),
+            ("Shaman", 3, "A"), ("Wyvern", 3, "FlyB"))
+    lv.wave(ABC, ("Troll", 3, "B"), ("Ironclad", 5, "A"), ("Hexguard", 4, "C"), ("Marauder", 6, "C"), ("Warlock", 4, "A"),
+            ("Bat", 8, "FlyA"))
+    lv.wave(ABC, ("Warlord", 1, "A"), ("Ironclad", 5, "B"), ("Hexguard", 4, "C"), ("Troll", 2, "B"), ("Knight", 5, "C"),
+            ("Wraith", 5, "B"), ("Marauder", 6, "A"), ("Wyvern", 3, "FlyA"), ("Bat", 6, "FlyB"))
     return lv
 
 
