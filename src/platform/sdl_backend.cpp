@@ -93,11 +93,15 @@ class SpriteCache {
       r.used = frame;
       return r.tex;
     }
-    if (noting_ && s.facts.aspect > 0 && !KeptRaster(folder_, s.key, need).view().pixels) {
+    SDL_Texture* tex = nullptr;
+    if (KeptRaster kept(folder_, s.key, need); kept.view().pixels) {
+      tex = TextureOf(kept.view());
+    } else if (noting_ && s.facts.aspect > 0) {
       Note(name, s, need);
       return nullptr;
+    } else {
+      tex = TextureOf(Rasterise(s, need));
     }
-    SDL_Texture* tex = Load(s, need);
     int tw = 0, th = 0;
     if (tex && s.facts.aspect == 0 && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0) {
       // A file whose shape its header does not give: known now, check the
