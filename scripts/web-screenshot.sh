@@ -2,7 +2,8 @@
 # Serves the browser build (scripts/build-web.sh) on localhost, opens it in
 # headless Chromium, taps a build spot of level 1 and saves the screenshots
 # as docs/screenshots/web_battle.png, web_build_menu.png and web_portrait.png
-# (the page turned upright); checks that saved progress survives a reload.
+# (the page turned upright); checks that sound waits for the first tap and
+# starts with it, and that saved progress survives a reload.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cache=${TD_WEB_CACHE:-${XDG_CACHE_HOME:-${HOME:-}/.cache}/towerdefence-web}
