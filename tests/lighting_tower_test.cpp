@@ -169,7 +169,7 @@ TEST_F(LightningTower, ItKeepsStrikingAfterTheBattleEnds) {
 }
 
 TEST_F(LightningTower, ATapMakesItsMenuOnceAndThenShowsOrHidesIt) {
-  towers::ShowInfoPage(Info(), 2);  // the artillery page, up during the upgrade
+  towers::ShowInfoPage(Info(), 2, nullptr);  // the artillery page, up during the upgrade
   Lighting* l = Tower({0, 0, 0});
   EXPECT_FALSE(Info()->enabled()) << "no stale artillery numbers";
   t.TapWorld({0, 0.5f});

@@ -10,6 +10,7 @@
 #include "game/scenario.h"
 #include "platform/engine.h"
 #include "test_world.h"
+#include "towers/archer.h"
 #include "towers/node.h"
 #include "towers/tower_common.h"
 #include "towers/turret.h"
@@ -103,8 +104,8 @@ TEST(TowerMenuLayout, MenusNearTheTopEdgeStayInViewAndOffTheHud) {
 
 namespace {
 
-// Level 1's Node8 sits near the bottom-right corner, under the info panel:
-// its archer tower's menu, once opened, is moved up off the panel.
+// Level 1's Node8 sits near the bottom-right corner: its archer tower's
+// menu, once opened, is moved up to stay in the view.
 const std::string kMenuMovedUp =
     "seed 3\n"
     "level 1\n"
@@ -250,4 +251,40 @@ TEST(TowerMenuLayout, ButtonLabelsStayInViewAndOffTheHud) {
       ASSERT_TRUE(r.ok) << r.error;
       EXPECT_TRUE(shown);
     }
+}
+
+// The info panel stands in the bottom-right corner, where level 1's Node8
+// is: shown for a tower there it slides left along the bottom edge, off the
+// tower it describes, and keeps clear of the rest of the HUD.
+TEST(TowerMenuLayout, TheInfoPanelSlidesOffTheTowerItDescribes) {
+  for (const Shape& s : kPhoneShapes) {
+    SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+    int pages = 0;
+    auto r = PlayOn(s, kMenuMovedUp, [&](eng::World& world) {
+      eng::ScreenFrame f = world.screen();
+      eng::GameObject* info = world.Find("Canvas_Info");
+      ASSERT_TRUE(info);
+      auto* tower = world.FindObjectsOfType<towers::Archer>().at(0)->gameObject();
+      auto* box = tower->GetComponent<eng::BoxCollider2D>();
+      eng::Vec2 c = f.WorldToPixel(tower->position().xy() + box->offset);
+      eng::PixelRect own{c.x - box->size.x * f.ppu / 2, c.y - box->size.y * f.ppu / 2, box->size.x * f.ppu,
+                         box->size.y * f.ppu};
+      for (eng::GameObject* page : info->children()) {
+        if (!page->activeSelf()) continue;
+        ++pages;
+        auto* plate = page->GetComponent<eng::Image>();
+        eng::Canvas* cv = plate->canvas();
+        eng::PlacedWidget placed = eng::PlaceWidget(*plate, *cv, eng::CanvasScale(*cv, f), f);
+        eng::PixelRect at{placed.centre.x - placed.w / 2, placed.centre.y - placed.h / 2, placed.w, placed.h};
+        EXPECT_LT(eng::OverlapArea(at, own), 1) << "over its tower";
+        info->GetComponent<eng::Canvas>()->setEnabled(false);
+        for (const eng::Plate& p : eng::HudPlates(world, f))
+          EXPECT_LT(eng::OverlapArea(at, p.rect), 1) << "over the HUD at " << p.rect.x << ", " << p.rect.y;
+        info->GetComponent<eng::Canvas>()->setEnabled(true);
+        EXPECT_GE(at.x, 0);
+      }
+    });
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(pages, 1);
+  }
 }

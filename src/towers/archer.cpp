@@ -233,7 +233,7 @@ std::string Archer::RangeLabel(int archerIndex) {
 
 void Archer::EnableUI_Infomation() {
   if (!_canvas) return;
-  ShowInfoPage(_canvas.get(), kArcherPage);
+  ShowInfoPage(_canvas.get(), kArcherPage, gameObject());
   if (dametext) dametext->text = std::to_string(Dame);
   if (Speedtext) Speedtext->text = SpeedLabel(coldown);
   if (rangetext) rangetext->text = RangeLabel(Archer_Index);

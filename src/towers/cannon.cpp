@@ -155,7 +155,7 @@ std::string Cannon::RangeLabel(int index) { return index == 2 || index == 3 ? "L
 
 void Cannon::EnableUI_Infomation() {
   if (!_canvas) return;
-  ShowInfoPage(_canvas.get(), kCannonPage);
+  ShowInfoPage(_canvas.get(), kCannonPage, gameObject());
   if (dametext) dametext->text = std::to_string(Dame);
   if (Speedtext) Speedtext->text = kSpeedLabel;
   if (rangetext) rangetext->text = RangeLabel(Index);

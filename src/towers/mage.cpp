@@ -212,7 +212,7 @@ void Mage::OnAbility(std::string_view ability, int level) {
 
 void Mage::EnableUI_Infomation() {
   if (!_canvas) return;
-  ShowInfoPage(_canvas.get(), kMagePage);
+  ShowInfoPage(_canvas.get(), kMagePage, gameObject());
   if (dametext) dametext->text = std::to_string(dame);
   if (Speedtext) Speedtext->text = Archer::SpeedLabel(coldown);
   if (rangetext) rangetext->text = RangeLabel(Mage_index);

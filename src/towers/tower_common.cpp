@@ -1,5 +1,8 @@
 #include "towers/tower_common.h"
 
+#include <cmath>
+#include <vector>
+
 #include "battle/manager.h"
 
 namespace towers {
@@ -17,11 +20,59 @@ eng::Text* InfoRowText(eng::GameObject* page, int row) {
   return text ? text->GetComponent<eng::Text>() : nullptr;
 }
 
-void ShowInfoPage(eng::Canvas* canvas, int page) {
+namespace {
+
+// Where a page stands as the scene made it: its corner.
+float HomeX(eng::GameObject* page) {
+  static std::vector<std::pair<eng::Ref<eng::GameObject>, float>> homes;
+  std::erase_if(homes, [](const auto& h) { return !h.first; });
+  for (auto& [p, x] : homes)
+    if (p.get() == page) return x;
+  homes.emplace_back(page, page->localPosition().x);
+  return homes.back().second;
+}
+
+// The page slides left along the bottom edge, off the tower it describes,
+// where it then still keeps clear of the rest of the HUD; else it stays in
+// its corner.
+void KeepPageOff(eng::Canvas& canvas, eng::GameObject* page, const eng::GameObject* tower) {
+  eng::Vec3 at = page->localPosition();
+  at.x = HomeX(page);
+  page->setLocalPosition(at);
+  auto* plate = page->GetComponent<eng::Image>();
+  auto* box = tower ? tower->GetComponent<eng::BoxCollider2D>() : nullptr;
+  if (!plate || !box) return;
+  eng::ScreenFrame f = eng::TheWorld().screen();
+  float scale = eng::CanvasScale(canvas, f);
+  eng::PlacedWidget p = eng::PlaceWidget(*plate, canvas, scale, f);
+  eng::PixelRect drawn{p.centre.x - p.w / 2, p.centre.y - p.h / 2, p.w, p.h};
+  eng::Vec3 s = tower->lossyScale();
+  eng::Vec2 c = f.WorldToPixel(tower->position().xy() + eng::Vec2{box->offset.x * s.x, box->offset.y * s.y});
+  float w = std::fabs(box->size.x * s.x) * f.ppu, h = std::fabs(box->size.y * s.y) * f.ppu;
+  eng::PixelRect own{c.x - w / 2, c.y - h / 2, w, h};
+  if (eng::OverlapArea(drawn, own) <= 0) return;
+  float margin = f.minTapPixels() * 0.15f;
+  float left = drawn.x + drawn.w - (own.x - margin);
+  eng::PixelRect slid{drawn.x - left, drawn.y, drawn.w, drawn.h};
+  if (slid.x < f.safeArea().x + margin) return;
+  // The rest of the HUD: the plates with this panel out of the count.
+  canvas.setEnabled(false);
+  std::vector<eng::Plate> plates = eng::HudPlates(eng::TheWorld(), f);
+  canvas.setEnabled(true);
+  for (const eng::Plate& other : plates)
+    if (eng::OverlapArea(slid, other.rect) > 0) return;
+  at.x -= left / (f.ppu * scale);
+  page->setLocalPosition(at);
+}
+
+}  // namespace
+
+void ShowInfoPage(eng::Canvas* canvas, int page, const eng::GameObject* tower) {
   if (!canvas) return;
   canvas->setEnabled(true);
   eng::GameObject* info = canvas->gameObject();
   for (int i = 0; i < kTowerInfoPages && i < info->childCount(); ++i) info->GetChild(i)->SetActive(i == page);
+  if (page < info->childCount()) KeepPageOff(*canvas, info->GetChild(page), tower);
 }
 
 void ShowAbilities(eng::Canvas* canvas, int page, const std::string& summary) {

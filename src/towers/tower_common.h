@@ -13,8 +13,9 @@ inline constexpr int kTowerInfoPages = 4;
 
 // Row r of an info page: the text at child 0 of child r of the page's child 0.
 eng::Text* InfoRowText(eng::GameObject* page, int row);
-// Enables the panel and shows `page` alone among the tower pages.
-void ShowInfoPage(eng::Canvas* canvas, int page);
+// Enables the panel and shows `page` alone among the tower pages, slid off
+// `tower` where it would hide it.
+void ShowInfoPage(eng::Canvas* canvas, int page, const eng::GameObject* tower);
 // The abilities a top-level tower bought, on its page's child "Abilities"
 // (where the page has one); "" clears it.
 void ShowAbilities(eng::Canvas* canvas, int page, const std::string& summary);

@@ -255,7 +255,7 @@ void Barrack::HideInfo() { towers::HideInfoPage(_canvas.get(), kPage); }
 
 void Barrack::ShowUI_info() {
   if (!_canvas) return;
-  towers::ShowInfoPage(_canvas.get(), kPage);
+  towers::ShowInfoPage(_canvas.get(), kPage, gameObject());
   towers::ShowAbilities(_canvas.get(), kPage, BoughtSummary());
   RefreshInfo();
 }
