@@ -4,8 +4,9 @@
 #
 #   scripts/build-web.sh           the page, into build-web/out/ (serve that folder)
 #   scripts/build-web.sh --check   the browser check instead: the game without
-#                                  a window (no SDL), run by node on the level-1
-#                                  scenario, must print the native build's line
+#                                  a window (no SDL), run by node on scenarios
+#                                  of levels 1 and 10, must print the native
+#                                  build's lines
 #
 # The libraries are built once into a cache outside the clone
 # ($TD_WEB_CACHE, default ~/.cache/towerdefence-web); later runs only rebuild
@@ -176,7 +177,9 @@ native=${NATIVE_BUILD:-build}/towerdefence
 [ -x "$native" ] || { echo "build-web: --check needs the native build at $native" >&2; exit 1; }
 # -O1: the same line as at -O3 (no fast-math), and built and run the quickest.
 build_game build-web-check towerdefence_check -DTD_WEB_CHECK=ON -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG"
-for scenario in tests/scenarios/level1_archers_win.txt; do
+# Level 1 with archers, and level 10's mixed build for every tower, power
+# and enemy kind.
+for scenario in tests/scenarios/level1_archers_win.txt tests/scenarios/level10_mixed_win.txt; do
   want=$("$native" --assets-dir assets --scenario "$scenario")
   got=$(node --no-experimental-fetch build-web-check/towerdefence_check.js --assets-dir "/host$root/assets" \
     --scenario "/host$root/$scenario")
