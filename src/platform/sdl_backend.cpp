@@ -15,6 +15,7 @@
 #include <list>
 #include <set>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -63,7 +64,11 @@ void SideBySide(size_t n, const Job& job) {
   };
   size_t helpers = std::min<size_t>(n, std::max(1u, std::thread::hardware_concurrency())) - 1;
   std::vector<std::thread> threads;
-  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  try {
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    // No more threads to be had: those started, and this one, do the rest.
+  }
   work();
   for (auto& t : threads) t.join();
 #endif

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
 
 namespace eng {
 
@@ -155,7 +158,11 @@ KeptRaster::~KeptRaster() {
 
 void SaveRaster(const std::string& folder, uint64_t key, int width, const RasterView& r) {
   if (folder.empty() || r.w != width || r.h <= 0 || !r.pixels) return;
-  std::string file = RasterFile(folder, key, width), part = file + ".part";
+  // Its own part file: two pictures of the same content may be saved at
+  // once, by two threads or two running games.
+  std::string file = RasterFile(folder, key, width);
+  std::string part = file + "." + std::to_string(::getpid()) + "-" +
+                     std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".part";
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     int32_t size[2] = {r.w, r.h};
