@@ -2,12 +2,17 @@
 // kind's replacement), final-level buttons, closing, and selling.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_ttf.h>
+
 #include <string>
 #include <vector>
 
 #include "battle/manager.h"
 #include "battle/progress.h"
+#include "game/template_paths.h"
+#include "session_fixture.h"
 #include "test_world.h"
+#include "towers/ability_button.h"
 #include "towers/archer.h"
 #include "towers/node.h"
 #include "towers/upgrade_menu.h"
@@ -382,3 +387,53 @@ TEST_F(TowerMenu, ClosingOrSellingLeavesNothingOfTheTowerOnScreen) {
 }
 
 }  // namespace
+
+// Every label a tower menu's buttons show fits on the label plate, measured
+// in the bold font the game draws it in: each ability's texts and the
+// numbers of each next level. ("Gun archers: bullets that never miss" and
+// the lightning tower's "chain lightning" ran off its ends.)
+TEST(TowerLabelText, EveryButtonLabelFitsThePlate) {
+  testing_world::PlayedSession game(1);
+  eng::World& w = game.world();
+  eng::GameObject* labels = w.Find("Canvas_Tower");
+  ASSERT_TRUE(labels && labels->childCount() > 0);
+  auto* plate = labels->GetChild(0)->GetComponent<eng::Image>();
+  eng::Text* line = labels->GetChild(0)->GetChild(0)->GetComponent<eng::Text>();
+  ASSERT_TRUE(plate && line && line->bold);
+  ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  TTF_Font* font = TTF_OpenFont((std::string(TD_ASSETS_DIR) + "/fonts/DejaVuSans-Bold.ttf").c_str(), 200);
+  ASSERT_TRUE(font) << TTF_GetError();
+  // The plate's round ends take a little of its width.
+  const float room = plate->size.x - plate->size.y / 4;
+  std::vector<std::string> shown;
+  using Kind = towers::UpgradeHouse::Kind;
+  const std::pair<Kind, const eng::CodePath*> kinds[] = {{Kind::Archer, &paths::ArcherTower},
+                                                         {Kind::Barrack, &paths::BarrackTower},
+                                                         {Kind::Cannon, &paths::CannonTower},
+                                                         {Kind::Mage, &paths::MageTower}};
+  for (auto& [kind, family] : kinds)
+    for (int index = 1; index <= 4; ++index)
+      w.ReadTemplate((*family)(index - 1), [&](const eng::GameObject& tower) {
+        for (auto& c : tower.components())
+          if (auto* house = dynamic_cast<const towers::UpgradeHouse*>(c.get()))
+            w.ReadTemplate((*family)(index), [&](const eng::GameObject& next) {
+              shown.push_back(towers::Upgrade::LabelFor(kind, index));
+              shown.push_back(house->DescribeLevel(next));
+            });
+      });
+  for (const eng::CodePath* menu : {&paths::ArcherMenu, &paths::BarrackMenu, &paths::CannonMenu, &paths::MageMenu})
+    w.ReadTemplate((*menu)(4), [&](const eng::GameObject& top) {
+      for (auto* child : top.children())
+        if (auto* ability = child->GetComponent<towers::UpgradeAbility>())
+          shown.insert(shown.end(), ability->texts.begin(), ability->texts.end());
+    });
+  EXPECT_GE(shown.size(), 40u);
+  for (const std::string& text : shown) {
+    int wpx = 0, hpx = 0;
+    ASSERT_EQ(TTF_SizeUTF8(font, text.c_str(), &wpx, &hpx), 0);
+    float width = float(wpx) / TTF_FontHeight(font) * line->fontSize;
+    EXPECT_LE(width, room) << "'" << text << "'";
+  }
+  TTF_CloseFont(font);
+  TTF_Quit();
+}

@@ -172,7 +172,7 @@ std::string Cannon::DescribeLevel(const eng::GameObject& level) const {
   if (auto* next = level.GetComponent<Cannon>())
     return LevelNumbers(next->Dame + PerkDame(), kSpeedLabel, RangeLabel(next->Index));
   if (auto* top = level.GetComponent<Lighting>())
-    return LevelNumbers(top->Dame, Archer::SpeedLabel(top->cowdown), "chain lightning");
+    return LevelNumbers(top->Dame, Archer::SpeedLabel(top->cowdown), "Chain");
   return "";
 }
 

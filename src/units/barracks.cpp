@@ -121,7 +121,8 @@ std::string Barrack::DescribeLevel(const eng::GameObject& level) const {
       auto* k = soldier.GetComponent<KnightController>();
       if (!k) return;
       k->UpgradeProperty();  // on the unused copy: the perks' numbers
-      out = "Health " + Decimal(k->maxHeal) + " \u00b7 Damage " + std::to_string(k->dame) + " \u00b7 Armor " +
+      // Short words: the line has to fit on the label plate.
+      out = "Life " + Decimal(k->maxHeal) + " \u00b7 Hit " + std::to_string(k->dame) + " \u00b7 Armor " +
             ArmorLabel(k->armor);
     });
   return out;
