@@ -36,6 +36,18 @@ std::string TowerTemplate(Kind kind, int index) {
 
 bool Perk(progress::Branch b, int node) { return progress::Flag(progress::PerkKey(b, node)); }
 
+// The buttons of `button`'s own menu that carry B, itself included. A
+// menu asks only its own buttons: another menu may still be closing, or be
+// open beside it, and its buttons are none of this menu's business.
+template <class B>
+std::vector<eng::Ref<B>> MenuButtons(eng::GameObject* button) {
+  std::vector<eng::Ref<B>> out;
+  if (eng::GameObject* menu = button->parent())
+    for (auto* sibling : menu->children())
+      if (auto* b = sibling->GetComponent<B>()) out.emplace_back(b);
+  return out;
+}
+
 // A button's price tag shows what a tap really costs or pays, perks included.
 void ShowAmount(eng::GameObject* button, const std::string& amount) {
   for (auto* child : button->children())
@@ -109,8 +121,6 @@ void Upgrade::Start() {
   isArcher = !isBarrack && _archer;
   isCannon = !isBarrack && !isArcher && _cannon;
   isMage = !isBarrack && !isArcher && !isCannon;
-  _upgrades.clear();
-  for (auto* u : eng::TheWorld().FindObjectsOfType<Upgrade>()) _upgrades.emplace_back(u);
   InvokeRepeating("CheckEnoughMoney", 0, kTintInterval);
   upgrade_property();
   ShowAmount(self, std::to_string(cost));
@@ -168,10 +178,9 @@ void Upgrade::setonclicktrue() {
 }
 
 void Upgrade::Check() {
-  _upgrades.clear();
-  for (auto* u : eng::TheWorld().FindObjectsOfType<Upgrade>()) _upgrades.emplace_back(u);
-  if (_upgrades.empty() || _upgrades.size() > kMaxMenuButtons) return;
-  bool onSibling = std::any_of(_upgrades.begin(), _upgrades.end(), [](const auto& u) { return u && u->waspoint; });
+  std::vector<eng::Ref<Upgrade>> buttons = MenuButtons<Upgrade>(gameObject());
+  if (buttons.size() > kMaxMenuButtons) return;
+  bool onSibling = std::any_of(buttons.begin(), buttons.end(), [](const auto& u) { return u && u->waspoint; });
   if (onSibling) return;
   DisActiveUI_text();
   HideNextZone();
@@ -288,8 +297,7 @@ void UpgradeFinal::Reflect(eng::Reflector<UpgradeFinal>& r) { r.method("setoncli
 void UpgradeFinal::Start() {
   allowclick = false;
   coll = gameObject()->GetComponent<eng::Collider2D>();
-  _upgrades.clear();
-  for (auto* u : eng::TheWorld().FindObjectsOfType<UpgradeFinal>()) _upgrades.emplace_back(u);
+  _upgrades = MenuButtons<UpgradeFinal>(gameObject());
 }
 
 void UpgradeFinal::OnEnable() {
@@ -304,7 +312,7 @@ void UpgradeFinal::setonclicktrue() {
 }
 
 // A press on empty ground leaves a final-level menu open; a press on any
-// other collider closes it.
+// other collider than its own final-level buttons closes it.
 void UpgradeFinal::Update() {
   if (!allowclick && !wascall) {
     wascall = true;
@@ -317,12 +325,11 @@ void UpgradeFinal::Update() {
     return;
   }
   waspoint = false;
-  size_t n = _upgrades.size();
   // A tap on a touch screen lands on a sibling in the frame of the press,
   // before the sibling's own test has marked it: the hit counts as pointing.
-  bool pointed = hit->gameObject()->GetComponent<UpgradeFinal>() ||
-                 std::any_of(_upgrades.begin(), _upgrades.end(), [](const auto& u) { return u && u->waspoint; });
-  if ((n == 2 || n == 3) && !pointed && eng::Input::GetMouseButtonDown() && allowclick)
+  bool pointed = std::any_of(_upgrades.begin(), _upgrades.end(),
+                             [&](const auto& u) { return u && (u->waspoint || u->coll.get() == hit); });
+  if (!pointed && eng::Input::GetMouseButtonDown() && allowclick)
     if (eng::GameObject* menu = gameObject()->parent()) eng::Destroy(menu, kCloseDelay);
 }
 

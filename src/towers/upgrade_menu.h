@@ -90,7 +90,6 @@ class Upgrade : public eng::Behaviour {
   eng::Ref<eng::Collider2D> coll;
   eng::Vec3 offset{0, 0.5f, 0};
   int number = 0;
-  std::vector<eng::Ref<Upgrade>> _upgrades;
   eng::Ref<eng::SpriteRenderer> _sprite;
 };
 
