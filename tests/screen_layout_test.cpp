@@ -576,24 +576,29 @@ TEST(BattleHud, TheInfoPagesKeepTheirLongestWordsOnThePlateAndApart) {
 
 // On the wide screens the first five levels fit without travel, no build
 // spot lies under a HUD plate (level 4's northern spot was under the
-// counters' plate at 16:9).
+// counters' plate at 16:9); nor on 4:3 and on a dense 21:9 phone at level 5
+// (its northern spot was 73% and 44% under it).
 TEST(BattleHud, NoBuildSpotOfTheFirstLevelsLiesUnderAPlate) {
   Report r;
+  std::vector<std::pair<int, Display>> starts;
   for (int level = 1; level <= 5; ++level)
-    for (Display d : {Screen(1280, 720), Screen(1920, 1080), Screen(2520, 1080)}) {
-      std::string where = "level " + std::to_string(level) + " at " + std::to_string(d.width) + "x" + std::to_string(d.height);
-      testing_world::PlayedSession game(level, d.width, d.height);
-      game.Frames(3);
-      ScreenFrame f = game.world().screen();
-      auto plates = eng::HudPlates(game.world(), f);
-      for (auto* node : game.world().FindObjectsOfType<towers::Node>()) {
-        auto* box = node->gameObject()->GetComponent<eng::BoxCollider2D>();
-        Vec2 at = f.WorldToPixel(node->gameObject()->position().xy());
-        eng::PixelRect spot{at.x - box->size.x * f.ppu / 2, at.y - box->size.y * f.ppu / 2, box->size.x * f.ppu,
-                            box->size.y * f.ppu};
-        for (const eng::Plate& p : plates)
-          if (eng::OverlapArea(spot, p.rect) >= 1) r.Fail(where, node->gameObject()->name + " under a plate");
-      }
+    for (Display d : {Screen(1280, 720), Screen(1920, 1080), Screen(2520, 1080)}) starts.push_back({level, d});
+  starts.push_back({5, Screen(1024, 768)});
+  starts.push_back({5, Screen(2340, 1080, 400)});
+  for (auto& [level, d] : starts) {
+    std::string where = "level " + std::to_string(level) + " at " + std::to_string(d.width) + "x" + std::to_string(d.height);
+    testing_world::PlayedSession game(level, d.width, d.height, -1, d.dpi);
+    game.Frames(3);
+    ScreenFrame f = game.world().screen();
+    auto plates = eng::HudPlates(game.world(), f);
+    for (auto* node : game.world().FindObjectsOfType<towers::Node>()) {
+      auto* box = node->gameObject()->GetComponent<eng::BoxCollider2D>();
+      Vec2 at = f.WorldToPixel(node->gameObject()->position().xy());
+      eng::PixelRect spot{at.x - box->size.x * f.ppu / 2, at.y - box->size.y * f.ppu / 2, box->size.x * f.ppu,
+                          box->size.y * f.ppu};
+      for (const eng::Plate& p : plates)
+        if (eng::OverlapArea(spot, p.rect) >= 1) r.Fail(where, node->gameObject()->name + " under a plate");
     }
+  }
   EXPECT_EQ(r.str(), "");
 }
