@@ -154,7 +154,11 @@ echo "build-web: libraries ready in $prefix"
 build_game() {
   local dir=$1 target=$2
   shift 2
+  # CMake keeps the library paths it found: a folder configured against
+  # another library cache starts afresh.
+  [ "$(cat "$dir/library-cache" 2>/dev/null)" = "$prefix" ] || rm -rf "$dir"
   mkdir -p "$dir"
+  echo "$prefix" >"$dir/library-cache"
   emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DCMAKE_PREFIX_PATH="$prefix" -DTD_TESTS=OFF -DTD_BENCH=OFF "$@" >"$dir/build.log" 2>&1 ||
     { tail -30 "$dir/build.log"; exit 1; }
