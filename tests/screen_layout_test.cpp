@@ -579,12 +579,15 @@ TEST(BattleHud, TheInfoPagesKeepTheirLongestWordsOnThePlateAndApart) {
 // counters' plate at 16:9); nor at level 5 on 4:3 and on a dense 21:9 phone
 // (its northern spot was 73% and 44% under it), nor at level 4 at 800x480
 // and 4:3 (a spot was half under the power buttons, the northern one a
-// quarter under the counters).
+// quarter under the counters), nor at level 3 on small and dense phones (a
+// spot under the power buttons).
 TEST(BattleHud, NoBuildSpotOfTheFirstLevelsLiesUnderAPlate) {
   Report r;
   std::vector<std::pair<int, Display>> starts;
   for (int level = 1; level <= 5; ++level)
     for (Display d : {Screen(1280, 720), Screen(1920, 1080), Screen(2520, 1080)}) starts.push_back({level, d});
+  starts.push_back({3, Screen(2340, 1080, 400)});
+  starts.push_back({3, Screen(800, 480)});
   starts.push_back({4, Screen(800, 480)});
   starts.push_back({4, Screen(1024, 768)});
   starts.push_back({5, Screen(1024, 768)});
