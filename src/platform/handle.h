@@ -15,7 +15,19 @@ struct ObjectKey {
   bool operator==(const ObjectKey&) const = default;
 };
 
-bool IsAlive(ObjectKey key);  // implemented by the world
+// The current world's slot generations, kept by the world, so that every
+// handle's check is a few loads instead of a call.
+struct LiveSlots {
+  const uint32_t* gens = nullptr;  // 0 for a slot whose object is going away
+  uint32_t count = 0;
+  uint32_t world = 0;
+};
+extern LiveSlots g_liveSlots;
+// The key's object exists in the current world.
+inline bool IsAlive(ObjectKey key) {
+  const LiveSlots& l = g_liveSlots;
+  return key.gen != 0 && key.world == l.world && key.index < l.count && l.gens[key.index] == key.gen;
+}
 ObjectKey KeyOf(const GameObject* obj);
 ObjectKey KeyOf(const Component* comp);
 

@@ -29,7 +29,7 @@ uint32_t g_worldSerial = 0;
 constexpr float kMaxFrameTime = 1.f / 3.f;
 }  // namespace
 
-bool IsAlive(ObjectKey key) { return g_current && g_current->IsAlive(key); }
+LiveSlots g_liveSlots;
 ObjectKey KeyOf(const GameObject* obj) { return obj->key(); }
 ObjectKey KeyOf(const Component* comp) { return comp->gameObject() ? comp->gameObject()->key() : ObjectKey{}; }
 
@@ -85,7 +85,12 @@ World::World(Assets& assets, AudioSink& audio, Store& store)
   previous_ = g_current;
   g_current = this;
   serial_ = ++g_worldSerial;
+  PublishSlots();
   physics_ = std::make_unique<PhysicsWorld>();
+}
+
+void World::PublishSlots() const {
+  if (g_current == this) g_liveSlots = {gens_.data(), static_cast<uint32_t>(gens_.size()), serial_};
 }
 
 World::~World() {
@@ -93,13 +98,21 @@ World::~World() {
   // leave events see a consistent world.
   World* saved = g_current;
   g_current = this;
+  PublishSlots();
   for (auto* r : std::vector<GameObject*>(roots_)) DestroyNow(r);
   for (auto& [id, rec] : routines_)
     if (rec->handle) rec->handle.destroy();
   routines_.clear();
-  for (auto& s : slots_) s.obj.reset();
+  for (size_t i = 0; i < slots_.size(); ++i) {
+    gens_[i] = 0;
+    slots_[i].obj.reset();
+  }
   physics_.reset();
   g_current = saved == this ? previous_ : saved;
+  if (g_current)
+    g_current->PublishSlots();
+  else
+    g_liveSlots = {};
 }
 
 World& World::current() { return *g_current; }
@@ -119,9 +132,12 @@ GameObject* World::NewDetachedObject(const std::string& name) {
   } else {
     index = static_cast<uint32_t>(slots_.size());
     slots_.push_back({});
+    gens_.push_back(0);
   }
   Slot& s = slots_[index];
   s.obj.reset(new GameObject());
+  gens_[index] = s.gen;
+  PublishSlots();
   GameObject* o = s.obj.get();
   o->world_ = this;
   o->key_ = {index, s.gen, serial_};
@@ -147,6 +163,7 @@ void World::DiscardDetached(GameObject* root) {
   Slot& s = slots_[index];
   s.gen++;
   if (s.gen == 0) s.gen = 1;
+  gens_[index] = 0;
   s.obj.reset();
   freeSlots_.push_back(index);
 }
@@ -360,6 +377,7 @@ void World::FreeTree(GameObject* obj) {
   s.gen++;
   if (s.gen == 0) s.gen = 1;
   uint32_t index = obj->key_.index;
+  gens_[index] = 0;
   s.obj.reset();
   freeSlots_.push_back(index);
 }

@@ -264,6 +264,8 @@ class World {
   std::vector<std::unique_ptr<SceneLoad>> asyncLoads_;
   World* previous_ = nullptr;
   uint32_t serial_ = 0;
+  std::vector<uint32_t> gens_;  // slots_[i].gen while it holds an object, else 0
+  void PublishSlots() const;
 };
 
 // Short forms for game code.
