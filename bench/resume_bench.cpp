@@ -61,8 +61,11 @@ BENCHMARK(BM_ResumeFiveMinuteBattle)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // The worst case for the journal's size: a pointer that moves every frame
 // for a minute (a desktop mouse never at rest, or a finger dragging the
-// camera all along), pressing once a second.
+// camera all along), pressing once a second. It sweeps 0.4 of the view's
+// width in the argument's frames: 500 is an unhurried hand, 6 is faster than
+// any finger (more than a view's width every ten frames).
 void BM_JournalOfAPointerAlwaysMoving(benchmark::State& state) {
+  const long sweep = state.range(0);
   size_t bytes = 0;
   for (auto _ : state) {
     game::JournalWriter w;
@@ -73,8 +76,8 @@ void BM_JournalOfAPointerAlwaysMoving(benchmark::State& state) {
       p.pressed = f % 60 == 0;
       p.released = f % 60 == 30;
       p.held = f % 60 < 30;
-      p.view = {0.3f + 0.4f * float(f % 500) / 500, 0.7f - 0.3f * float(f % 333) / 333};
-      w.Record(f, p, {}, d);
+      p.view = {0.3f + 0.4f * float(f % sweep) / sweep, 0.7f - 0.3f * float(f % (sweep * 2 / 3)) / (sweep * 2 / 3)};
+      w.Record(f, game::AsJournaled(p), {}, d);
       text += w.Due(f);
     }
     bytes = text.size();
@@ -82,6 +85,6 @@ void BM_JournalOfAPointerAlwaysMoving(benchmark::State& state) {
   }
   state.counters["journalKBperMinute"] = bytes / 1024.0;
 }
-BENCHMARK(BM_JournalOfAPointerAlwaysMoving)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JournalOfAPointerAlwaysMoving)->ArgName("framesPerSweep")->Arg(500)->Arg(6)->Unit(benchmark::kMillisecond);
 
 }  // namespace

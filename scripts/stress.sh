@@ -13,7 +13,7 @@ if command -v clang++ >/dev/null; then compiler=(-DCMAKE_CXX_COMPILER=clang++); 
 cmake -S . -B "$build_dir" "${compiler[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTD_SANITIZE=ON \
   -DTD_TESTS=OFF -DTD_BENCH=OFF >/dev/null
 targets=(mutate soak)
-[ ${#compiler[@]} -gt 0 ] && targets+=(fuzz_loader fuzz_scenario)
+[ ${#compiler[@]} -gt 0 ] && targets+=(fuzz_loader fuzz_scenario fuzz_journal)
 cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
 
 "$build_dir/stress/mutate" --count "${MUTATIONS:-300}" --seconds 20
@@ -22,11 +22,12 @@ cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
 if [ ${#compiler[@]} -gt 0 ]; then
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/loader" "$work/scenario"
+  mkdir -p "$work/loader" "$work/scenario" "$work/journal"
   "$build_dir/fuzz/fuzz_loader" -seed=1 -runs="${FUZZ_RUNS:-1500}" "$work/loader" \
     fuzz/corpus/loader assets/templates assets/scenes assets/animations 2>&1 | tail -1
   "$build_dir/fuzz/fuzz_scenario" -seed=1 -runs="${FUZZ_RUNS:-1500}0" "$work/scenario" \
     fuzz/corpus/scenario tests/scenarios 2>&1 | tail -1
+  "$build_dir/fuzz/fuzz_journal" -seed=1 -runs="${FUZZ_RUNS:-1500}0" "$work/journal" fuzz/corpus/journal 2>&1 | tail -1
 else
   echo "fuzz runs skipped: no clang"
 fi

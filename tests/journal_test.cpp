@@ -7,7 +7,9 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +85,14 @@ struct Battle {
     });
     Tap(call);
   }
+  // A finger dragging the map for two seconds, never resting, at positions
+  // no pixel grid would give.
+  void Drag() {
+    for (int f = 0; f <= 120; ++f) {
+      eng::Vec2 v{0.5f + 0.2f * std::sin(f * 0.05f), 0.5f + 0.1f * std::sin(f * 0.04f)};
+      Frame({.pressed = f == 0, .held = f < 120, .released = f == 120, .view = v});
+    }
+  }
   // Plays `j` back to its last frame, the pointer given to each ignored.
   void ReplayToEnd(const game::ParsedJournal& j, eng::PointerState (*ignored)(long) = nullptr) {
     std::string error;
@@ -111,7 +121,7 @@ std::unique_ptr<eng::Store> StoreWithJournal(const std::string& text) {
 }
 
 // Resumes from `text`; the hash of where it went on from (the pause undone).
-uint64_t Resumed(const std::string& text, long* frames = nullptr) {
+uint64_t Resumed(const std::string& text, long* frames = nullptr, eng::Vec3* camera = nullptr) {
   Battle r(StoreWithJournal(text));
   std::string why, error;
   auto j = r.session->UnfinishedBattle(&why);
@@ -122,6 +132,7 @@ uint64_t Resumed(const std::string& text, long* frames = nullptr) {
   EXPECT_TRUE(m && m->panel_pause->activeSelf()) << "a resumed battle waits, paused";
   if (m) m->ConTinue();
   if (frames) *frames = r.session->world().time().frameCount;
+  if (camera) *camera = r.session->world().Find("Main Camera")->position();
   return r.session->world().StateHash();
 }
 
@@ -129,8 +140,16 @@ uint64_t Resumed(const std::string& text, long* frames = nullptr) {
 
 TEST(Journal, ACutJournalResumesToTheStateOfItsLastCompleteFrame) {
   Battle full;
+  eng::Display square;  // the narrowest screen, where the map has room to move
+  square.width = 1024;
+  square.height = 768;
+  full.backend.SetDisplay(square);
   ASSERT_TRUE(full.Start());
   full.Play();
+  eng::Vec3 before = full.Find("Main Camera")->position();
+  full.Drag();
+  const eng::Vec3 dragged = full.Find("Main Camera")->position();
+  ASSERT_NE(dragged, before) << "the drag moved the map";
   full.RunTo(400);
   std::string cut = full.session->store().Journal();  // as a kill at frame 400 leaves it
   full.RunTo(700);
@@ -141,25 +160,142 @@ TEST(Journal, ACutJournalResumesToTheStateOfItsLastCompleteFrame) {
     ASSERT_TRUE(j);
     ASSERT_GT(j->frames, 0);
     long frames = 0;
-    uint64_t hash = Resumed(text, &frames);
+    eng::Vec3 camera;
+    uint64_t hash = Resumed(text, &frames, &camera);
     EXPECT_EQ(frames, j->frames);
+    EXPECT_EQ(camera, dragged) << "to the last bit: the hash rounds positions";
     EXPECT_EQ(hash, full.hashes[j->frames - 1]) << "resumed at frame " << j->frames;
     EXPECT_EQ(Resumed(text), hash) << "the same journal twice, the same battle";
   }
 }
 
 TEST(Journal, AJournalOfAnotherVersionIsDroppedWithAMessage) {
+  using namespace std::string_literals;
   const std::string ours = "TDJ " + game::JournalVersion() + "\nseed 1\nlevel 1\nstart now\n";
-  for (const std::string& text : {std::string("TDJ 0 0.0.1\nseed 1\nlevel 1\nstart now\ngo\nt 5\n"),
-                                  std::string("not a journal at all"), "TDJ " + game::JournalVersion() + "\nseed x\n",
-                                  ours, ours + "go\n5 P 0.5\n", ours + "go\n9 P 0.5 0.5\n3 R 0.5 0.5\n",
-                                  ours + "go\nt 60\nt 30\n", ours + "go\n4 Q 1 1\n",
-                                  ours + "go\n2 D 0 720 160 0 0 0 0\n"}) {
+  const std::string older = "TDJ 2" + game::JournalVersion().substr(1);  // this version's text journal
+  for (const std::string& text : {
+           "TDJ 0 0.0.1\nseed 1\nlevel 1\nstart now\ngo\n\x50"s,
+           "not a journal at all"s,
+           older + "\nseed 1\nlevel 1\nstart now\ngo\n5 P 0.5 0.5\nt 6\n",
+           "TDJ " + game::JournalVersion() + "\nseed x\n",
+           ours,                                     // ends in its header
+           ours + "go\n\x11\x02"s,                 // a press cut after its x
+           ours + "go\n\x0c"s,                      // a kind of record there is none of
+           ours + "go\n\xf1\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"s,  // a frame gap that never ends
+           ours + "go\n\x15\x80\x80\x80\x02\x00"s,  // a position 512 views off
+           ours + "go\n\x19\x00\xd0\x05"s + std::string(20, '\0'),  // a display with no width
+           ours + "go\n\x19\x80\x05\xd0\x05"s + "\x00\x00\xc0\x7f"s + std::string(16, '\0'),  // dpi not a number
+       }) {
     Battle r(StoreWithJournal(text));
     std::string why;
     EXPECT_FALSE(r.session->UnfinishedBattle(&why)) << text;
     EXPECT_NE(why.find("cannot be resumed"), std::string::npos) << why;
+    EXPECT_EQ(why.find_first_of("\x01\x02\x0c\x15\x19\x80\xff"), std::string::npos) << "no raw bytes: " << why;
     EXPECT_EQ(r.session->store().Journal(), "") << text;
+  }
+}
+
+// A replay file this game cannot play (exported before the journal was
+// binary, or cut short) is refused with the reason, and nothing is played.
+TEST(Journal, AReplayFileThisGameCannotPlayIsRefusedWithItsReason) {
+  using namespace std::string_literals;
+  namespace fs = std::filesystem;
+  const std::string header = "\nseed 1\nlevel 1\nstart now\ngo\n";
+  struct Case {
+    std::string bytes, reason;
+  } cases[] = {
+      {"TDJ 2" + game::JournalVersion().substr(1) + header + "5 P 0.5 0.5\nt 6\n", "another version"},
+      {"TDJ " + game::JournalVersion() + header + "\x11\x02"s, "damaged at byte"},
+  };
+  fs::path file = fs::temp_directory_path() / ("journal-refused-" + std::to_string(::getpid()) + ".tdj");
+  for (const Case& c : cases) {
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    auto r = game::RunScenario("run-frames 10\n", "refused", "", {}, {}, {.replay = file.string()});
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+  }
+  fs::remove(file);
+}
+
+// What the writer is given, read back frame by frame as a resume plays it:
+// exactly the pointer the game saw (presses where they were, moves on the
+// grid), the keys, focus and screen changes, also across a writer that went
+// on after a resume.
+TEST(Journal, EveryInputComesBackAsTheGameSawIt) {
+  struct Path {
+    const char* name;
+    eng::PointerState (*pointer)(long f);
+  } paths[] = {
+      {"a slow sweep, held",
+       [](long f) { return eng::PointerState{.held = true, .view = {0.2f + 0.0007f * f, 0.9f - 0.00031f * f}}; }},
+      {"across the view every frame",
+       [](long f) {
+         return eng::PointerState{.held = f % 3 != 2, .view = {f % 2 ? 0.013f : 0.987f, f % 2 ? 0.991f : 0.004f}};
+       }},
+      {"off the view and beyond the grid",
+       [](long f) { return eng::PointerState{.view = {f % 2 ? -3.3f : 1e30f, f % 3 ? 250.5f : -1e9f}}; }},
+      {"pressed off the grid, then resting",
+       [](long f) {
+         return eng::PointerState{.pressed = f == 10, .held = f >= 10 && f < 50, .released = f == 50,
+                                  .view = {0.33371f, 0.61119f}};
+       }},
+      {"taps far apart",
+       [](long f) {
+         return eng::PointerState{.pressed = f % 100 == 7, .held = f % 100 >= 7 && f % 100 < 9,
+                                  .released = f % 100 == 9 || f % 250 == 40, .view = {0.25f + f / 2000.f, 0.5f}};
+       }},
+  };
+  const long kFrames = 600, kResumedAt = 301;
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    std::vector<eng::PointerState> seen;
+    std::vector<eng::AppEvents> apps;
+    std::vector<eng::Display> displays;
+    game::JournalWriter w;
+    eng::Display d;
+    std::string text = w.Header({.display = d});
+    w.ContinueFrom(0, {}, d);
+    for (long f = 0; f < kFrames; ++f) {
+      if (f == kResumedAt) {  // a resume goes on with a new writer
+        text += w.Rest(f - 1);
+        w = {};
+        w.ContinueFrom(f, seen.back(), d);
+      }
+      if (f % 170 == 90) d.width += 16, d.safe.w = d.width - 0.5f, d.dpi = 163.25f;
+      seen.push_back(game::AsJournaled(path.pointer(f)));
+      apps.push_back({.back = f % 97 == 5, .focusLost = f % 131 == 5, .focusGained = f % 131 == 6});
+      displays.push_back(d);
+      w.Record(f, seen.back(), apps.back(), d);
+      text += w.Due(f);
+    }
+    text += w.Rest(kFrames - 1);
+    std::string error;
+    auto j = game::ParseJournal(text, &error);
+    ASSERT_TRUE(j) << error;
+    ASSERT_EQ(j->frames, kFrames);
+    eng::PointerState p;
+    eng::Display shown;
+    size_t next = 0;
+    for (long f = 0; f < kFrames; ++f) {
+      p.pressed = p.released = false;
+      eng::AppEvents app;
+      if (next < j->inputs.size() && j->inputs[next].frame == f) {
+        const game::JournalInput& in = j->inputs[next++];
+        if (in.hasPointer) p = in.pointer;
+        app = in.app;
+        if (in.display) shown = *in.display;
+      }
+      const eng::PointerState& was = seen[f];
+      ASSERT_TRUE(p.pressed == was.pressed && p.held == was.held && p.released == was.released) << "frame " << f;
+      ASSERT_EQ(p.view, was.view) << "frame " << f;
+      ASSERT_TRUE(app.back == apps[f].back && app.focusLost == apps[f].focusLost &&
+                  app.focusGained == apps[f].focusGained)
+          << "frame " << f;
+      ASSERT_TRUE(shown.width == displays[f].width && shown.safe.w == displays[f].safe.w &&
+                  shown.dpi == displays[f].dpi)
+          << "frame " << f;
+    }
+    EXPECT_EQ(next, j->inputs.size());
   }
 }
 

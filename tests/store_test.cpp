@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "game/session.h"
+#include "menus/resume_offer.h"
 #include "platform/backend.h"
 #include "platform/store.h"
 
@@ -247,6 +248,43 @@ TEST_F(StoreFile, TheGameStartsOnAnOlderFileWithItsProgress) {
   game::Session session(o, backend);
   EXPECT_EQ(session.store().GetInt("Star1"), 2);
   EXPECT_NE(MarkAndVersion(path_).first, 0);
+}
+
+// A journal is bytes: none is lost on the way through the file, nor when
+// it becomes the last battle's.
+TEST_F(StoreFile, AJournalKeepsEveryByte) {
+  const std::string head = "TDJ 3\ngo\n", batch("\x00\x80\xff\n\x00", 5);
+  {
+    auto store = eng::OpenSqliteStore(path_);
+    store->AppendJournal(head);
+    store->AppendJournal(batch);
+  }
+  EXPECT_EQ(eng::OpenSqliteStore(path_)->Journal(), head + batch);
+  eng::OpenSqliteStore(path_)->FinishJournal();
+  auto store = eng::OpenSqliteStore(path_);
+  EXPECT_EQ(store->LastBattleJournal(), head + batch);
+  EXPECT_EQ(store->Journal(), "");
+}
+
+// An unfinished battle journaled as text by an older game: the game starts
+// on that file, drops the journal with its notice, and keeps the progress.
+TEST_F(StoreFile, AnOlderGamesTextJournalIsDroppedAndTheProgressKept) {
+  eng::OpenSqliteStore(path_)->SetInt("Star1", 3);
+  const auto layout = MarkAndVersion(path_);
+  const std::string old = "TDJ 2" + game::JournalVersion().substr(1) +
+                          "\nseed 4\nlevel 1\nstart now\ngo\n30 P 0.5 0.5\nt 31\n";
+  MadeFile(path_, "INSERT INTO journal (chunk) VALUES ('" + old + "')");
+  game::SessionOptions o;
+  o.dataDir = dir_.string();
+  eng::HeadlessBackend backend;
+  game::Session session(o, backend);
+  std::string error;
+  ASSERT_TRUE(session.Start(&error)) << error;
+  EXPECT_TRUE(menus::ResumeOffer::dropped) << "the menu says so";
+  EXPECT_EQ(session.store().Journal(), "");
+  EXPECT_EQ(session.store().GetInt("Star1"), 3);
+  EXPECT_EQ(MarkAndVersion(path_), layout);
+  EXPECT_TRUE(AsideFiles().empty());
 }
 
 TEST(Store, FolderThatCannotHoldAFileFallsBackToMemory) {

@@ -1,6 +1,8 @@
 #include "game/battle_journal.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -9,8 +11,78 @@ namespace game {
 
 namespace {
 
-constexpr int kFormat = 2;
+constexpr int kFormat = 3;
 constexpr long kFramesPerBatch = 60;  // a second of play
+
+constexpr float kGrid = 4096;           // grid units to a view's width or height
+constexpr long kGridLimit = 1L << 20;   // 256 views: further off is clamped
+constexpr long kLastFrame = 1L << 40;   // beyond any battle; a larger one is damage
+constexpr int kLargestDisplay = 16384;  // pixels a side
+
+enum Kind : int { kComplete, kPressed, kReleased, kBoth, kHeldMove, kMove, kBack, kFocusLost, kFocusGained, kDisplay };
+constexpr int kKinds = kDisplay + 1;
+constexpr int kInlineFrames = 15;  // a frame gap this large or larger follows the byte
+
+long GridUnits(float v) {
+  if (!std::isfinite(v)) v = 0;
+  float clamped = std::clamp(v * kGrid, -float(kGridLimit), float(kGridLimit));
+  return std::lround(clamped);
+}
+
+float FromGrid(long units) { return float(units) / kGrid; }
+
+void PutVarint(std::string& out, uint64_t v) {
+  while (v >= 0x80) {
+    out += char((v & 0x7f) | 0x80);
+    v >>= 7;
+  }
+  out += char(v);
+}
+
+void PutSigned(std::string& out, long v) { PutVarint(out, v < 0 ? ~(uint64_t(v) << 1) : uint64_t(v) << 1); }
+
+void PutFloat(std::string& out, float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  for (int i = 0; i < 4; ++i) out += char(bits >> (8 * i) & 0xff);
+}
+
+// The body's bytes, read from `pos`; every read says whether the bytes held.
+struct BodyReader {
+  const std::string& bytes;
+  size_t pos;
+  bool Byte(int& b) {
+    if (pos >= bytes.size()) return false;
+    b = static_cast<unsigned char>(bytes[pos++]);
+    return true;
+  }
+  bool Varint(uint64_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 63; shift += 7) {
+      int b;
+      if (!Byte(b)) return false;
+      v |= uint64_t(b & 0x7f) << shift;
+      if (!(b & 0x80)) return true;
+    }
+    return false;
+  }
+  bool Signed(long& v) {
+    uint64_t z;
+    if (!Varint(z) || z > uint64_t(4 * kGridLimit)) return false;
+    v = z & 1 ? -long(z >> 1) - 1 : long(z >> 1);
+    return true;
+  }
+  bool Float(float& f) {
+    uint32_t bits = 0;
+    for (int i = 0; i < 4; ++i) {
+      int b;
+      if (!Byte(b)) return false;
+      bits |= uint32_t(b) << (8 * i);
+    }
+    std::memcpy(&f, &bits, sizeof f);
+    return std::isfinite(f);
+  }
+};
 
 std::string Fmt(float v) {
   char buf[32];
@@ -35,10 +107,22 @@ bool SameDisplay(const eng::Display& a, const eng::Display& b) {
 }
 
 // A screen the game could have been drawn on: a replay file is outside input.
+bool Possible(const eng::Display& d) {
+  return d.width >= 1 && d.height >= 1 && d.width <= kLargestDisplay && d.height <= kLargestDisplay && d.dpi >= 0 &&
+         std::isfinite(d.dpi);
+}
+
 bool ReadDisplay(std::istringstream& in, eng::Display& d) {
-  constexpr int kLargest = 16384;
-  return in >> d.width >> d.height >> d.dpi >> d.safe.x >> d.safe.y >> d.safe.w >> d.safe.h && d.width >= 1 &&
-         d.height >= 1 && d.width <= kLargest && d.height <= kLargest && d.dpi >= 0 && std::isfinite(d.dpi);
+  return in >> d.width >> d.height >> d.dpi >> d.safe.x >> d.safe.y >> d.safe.w >> d.safe.h && Possible(d);
+}
+
+bool ReadDisplay(BodyReader& in, eng::Display& d) {
+  uint64_t w, h;
+  if (!in.Varint(w) || !in.Varint(h) || w > uint64_t(kLargestDisplay) || h > uint64_t(kLargestDisplay)) return false;
+  d.width = int(w);
+  d.height = int(h);
+  return in.Float(d.dpi) && in.Float(d.safe.x) && in.Float(d.safe.y) && in.Float(d.safe.w) && in.Float(d.safe.h) &&
+         Possible(d);
 }
 
 bool ReadHex(std::istringstream& in, double& out) {
@@ -49,7 +133,20 @@ bool ReadHex(std::istringstream& in, double& out) {
   return end && *end == 0;
 }
 
+// A few bytes of what was found, fit for a message.
+std::string Excerpt(const std::string& bytes) {
+  std::string out = bytes.substr(0, 60);
+  for (char& c : out)
+    if (c < 0x20 || c > 0x7e) c = '?';
+  return out;
+}
+
 }  // namespace
+
+eng::PointerState AsJournaled(eng::PointerState p) {
+  if (!p.pressed && !p.released) p.view = {FromGrid(GridUnits(p.view.x)), FromGrid(GridUnits(p.view.y))};
+  return p;
+}
 
 std::string JournalVersion() { return std::to_string(kFormat) + " " + TD_VERSION; }
 
@@ -70,28 +167,44 @@ void JournalWriter::ContinueFrom(long frames, const eng::PointerState& p, const 
   pending_.clear();
   last_ = p;
   last_.pressed = last_.released = false;
+  lastX_ = GridUnits(p.view.x);
+  lastY_ = GridUnits(p.view.y);
   display_ = d;
-  lastFlush_ = frames;
+  markedFrame_ = lastFlush_ = frames;
   pressed_ = false;
 }
 
+void JournalWriter::Mark(int kind, long frame) {
+  long gap = frame - markedFrame_;
+  markedFrame_ = frame;
+  pending_ += char(kind | (std::min(gap, long(kInlineFrames)) << 4));
+  if (gap >= kInlineFrames) PutVarint(pending_, gap);
+}
+
 void JournalWriter::Record(long frame, const eng::PointerState& p, const eng::AppEvents& app, const eng::Display& d) {
-  std::string f = std::to_string(frame);
   if (!SameDisplay(d, display_)) {
-    pending_ += f + " D " + DisplayText(d) + "\n";
+    Mark(kDisplay, frame);
+    PutVarint(pending_, std::max(d.width, 0));
+    PutVarint(pending_, std::max(d.height, 0));
+    for (float f : {d.dpi, d.safe.x, d.safe.y, d.safe.w, d.safe.h}) PutFloat(pending_, f);
     display_ = d;
   }
-  if (app.back) pending_ += f + " K\n";
-  if (app.focusLost) pending_ += f + " L\n";
-  if (app.focusGained) pending_ += f + " G\n";
-  bool moved = p.view.x != last_.view.x || p.view.y != last_.view.y;
-  char kind = p.pressed && p.released ? 'B'
-              : p.pressed             ? 'P'
-              : p.released            ? 'R'
-              : p.held != last_.held  ? (p.held ? 'H' : 'M')
-              : moved                 ? (p.held ? 'H' : 'M')
-                                      : 0;
-  if (kind) pending_ += f + " " + kind + " " + Fmt(p.view.x) + " " + Fmt(p.view.y) + "\n";
+  if (app.back) Mark(kBack, frame);
+  if (app.focusLost) Mark(kFocusLost, frame);
+  if (app.focusGained) Mark(kFocusGained, frame);
+  bool moved = p.view != last_.view;
+  long x = GridUnits(p.view.x), y = GridUnits(p.view.y);
+  if (p.pressed || p.released) {
+    Mark(p.pressed && p.released ? kBoth : p.pressed ? kPressed : kReleased, frame);
+    PutFloat(pending_, p.view.x);
+    PutFloat(pending_, p.view.y);
+  } else if (moved || p.held != last_.held) {
+    Mark(p.held ? kHeldMove : kMove, frame);
+    PutSigned(pending_, x - lastX_);
+    PutSigned(pending_, y - lastY_);
+  }
+  lastX_ = x;
+  lastY_ = y;
   pressed_ |= p.pressed;
   last_ = p;
 }
@@ -102,118 +215,140 @@ std::string JournalWriter::Due(long frame) {
 }
 
 std::string JournalWriter::Rest(long frame) {
-  std::string batch = pending_ + "t " + std::to_string(frame + 1) + "\n";
+  Mark(kComplete, frame + 1);
+  std::string batch = std::move(pending_);
   pending_.clear();
   pressed_ = false;
   lastFlush_ = frame + 1;
   return batch;
 }
 
+namespace {
+
+// The header's lines up to "go"; `body` is where the records start.
+std::optional<std::string> ParseHeader(const std::string& text, JournalStart& start, size_t& body) {
+  size_t pos = text.find('\n');
+  pos = pos == std::string::npos ? text.size() : pos + 1;
+  bool started = false;
+  for (int lineNo = 2; pos < text.size(); ++lineNo) {
+    size_t end = text.find('\n', pos);
+    std::string line = text.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? text.size() : end + 1;
+    if (line.empty()) continue;
+    std::istringstream in(line);
+    std::string bad = "journal line " + std::to_string(lineNo) + " is damaged: '" + Excerpt(line) + "'";
+    std::string w;
+    in >> w;
+    if (w == "seed") {
+      if (!(in >> start.seed)) return bad;
+    } else if (w == "level") {
+      if (!(in >> start.level) || start.level < 1) return bad;
+    } else if (w == "key") {
+      std::string k;
+      int v;
+      if (!(in >> k >> v)) return bad;
+      start.keys[k] = v;
+    } else if (w == "display") {
+      if (!ReadDisplay(in, start.display)) return bad;
+    } else if (w == "switches") {
+      int music, sound;
+      if (!(in >> music >> sound) || music < 0 || music > 1 || sound < 0 || sound > 1) return bad;
+      start.music = music;
+      start.sound = sound;
+    } else if (w == "mode") {
+      if (!(in >> start.mode)) return bad;
+    } else if (w == "start") {
+      std::string how;
+      in >> how;
+      started = true;
+      if (how == "step") {
+        start.loadedByFrame = true;
+        double scale;
+        if (!ReadHex(in, start.clock) || !(in >> start.frames) || !ReadHex(in, start.backlog) || !ReadHex(in, scale))
+          return bad;
+        start.timeScale = static_cast<float>(scale);
+      } else if (how != "now") {
+        return bad;
+      }
+    } else if (w == "go") {
+      if (!started) return bad;
+      body = pos;
+      return std::nullopt;
+    } else {
+      return bad;
+    }
+  }
+  return "the journal ends inside its header";
+}
+
+}  // namespace
+
 std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* error) {
   auto fail = [&](const std::string& why) -> std::optional<ParsedJournal> {
     if (error) *error = why;
     return std::nullopt;
   };
-  std::istringstream lines(text);
-  std::string line;
-  if (!std::getline(lines, line) || line != "TDJ " + JournalVersion())
-    return fail("the journal was written by another version of the game ('" + line.substr(0, 60) + "')");
+  std::string first = text.substr(0, text.find('\n'));
+  if (first != "TDJ " + JournalVersion())
+    return fail("the journal was written by another version of the game ('" + Excerpt(first) + "')");
   ParsedJournal j;
-  bool header = true, started = false;
+  size_t bodyStart = 0;
+  if (auto why = ParseHeader(text, j.start, bodyStart)) return fail(*why);
+
+  BodyReader in{text, bodyStart};
   eng::PointerState current;
-  int lineNo = 1;
-  while (std::getline(lines, line)) {
-    ++lineNo;
-    if (line.empty()) continue;
-    std::istringstream in(line);
-    auto bad = [&] { return fail("journal line " + std::to_string(lineNo) + " is damaged: '" + line + "'"); };
-    if (header) {
-      std::string w;
-      in >> w;
-      if (w == "seed") {
-        if (!(in >> j.start.seed)) return bad();
-      } else if (w == "level") {
-        if (!(in >> j.start.level) || j.start.level < 1) return bad();
-      } else if (w == "key") {
-        std::string k;
-        int v;
-        if (!(in >> k >> v)) return bad();
-        j.start.keys[k] = v;
-      } else if (w == "display") {
-        if (!ReadDisplay(in, j.start.display)) return bad();
-      } else if (w == "switches") {
-        int music, sound;
-        if (!(in >> music >> sound) || music < 0 || music > 1 || sound < 0 || sound > 1) return bad();
-        j.start.music = music;
-        j.start.sound = sound;
-      } else if (w == "mode") {
-        if (!(in >> j.start.mode)) return bad();
-      } else if (w == "start") {
-        std::string how;
-        in >> how;
-        started = true;
-        if (how == "step") {
-          j.start.loadedByFrame = true;
-          double scale;
-          if (!ReadHex(in, j.start.clock) || !(in >> j.start.frames) || !ReadHex(in, j.start.backlog) ||
-              !ReadHex(in, scale))
-            return bad();
-          j.start.timeScale = static_cast<float>(scale);
-        } else if (how != "now") {
-          return bad();
-        }
-      } else if (w == "go") {
-        if (!started) return bad();
-        header = false;
-      } else {
-        return bad();
-      }
+  long frame = 0, x = 0, y = 0;
+  while (in.pos < text.size()) {
+    size_t at = in.pos;
+    auto bad = [&] { return fail("the journal is damaged at byte " + std::to_string(at)); };
+    int tag;
+    in.Byte(tag);
+    int kind = tag & 0xf;
+    uint64_t gap = tag >> 4;
+    if (kind >= kKinds || (gap == kInlineFrames && !in.Varint(gap)) || gap > uint64_t(kLastFrame - frame))
+      return bad();
+    frame += long(gap);
+    if (kind == kComplete) {
+      j.frames = frame;
       continue;
     }
-    std::string first;
-    in >> first;
-    if (first == "t") {
-      long f;
-      if (!(in >> f) || f < j.frames) return bad();
-      j.frames = f;
-      continue;
-    }
-    char* end = nullptr;
-    long frame = std::strtol(first.c_str(), &end, 10);
-    if (!end || *end || frame < 0) return bad();
     if (j.inputs.empty() || j.inputs.back().frame != frame) {
-      if (!j.inputs.empty() && j.inputs.back().frame > frame) return bad();
       j.inputs.push_back({frame});
       j.inputs.back().pointer = current;
       j.inputs.back().pointer.pressed = j.inputs.back().pointer.released = false;
     }
-    JournalInput& at = j.inputs.back();
-    std::string kind;
-    in >> kind;
-    if (kind == "K") {
-      at.app.back = true;
-    } else if (kind == "L") {
-      at.app.focusLost = true;
-    } else if (kind == "G") {
-      at.app.focusGained = true;
-    } else if (kind == "D") {
+    JournalInput& now = j.inputs.back();
+    if (kind == kBack) {
+      now.app.back = true;
+    } else if (kind == kFocusLost) {
+      now.app.focusLost = true;
+    } else if (kind == kFocusGained) {
+      now.app.focusGained = true;
+    } else if (kind == kDisplay) {
       eng::Display d;
       if (!ReadDisplay(in, d)) return bad();
-      at.display = d;
-    } else if (kind.size() == 1 && std::string("PRBHM").find(kind[0]) != std::string::npos) {
-      eng::PointerState& p = at.pointer;
-      if (!(in >> p.view.x >> p.view.y)) return bad();
-      char k = kind[0];
-      p.pressed = k == 'P' || k == 'B';
-      p.released = k == 'R' || k == 'B';
-      p.held = k == 'P' || k == 'H';
-      at.hasPointer = true;
-      current = p;
+      now.display = d;
     } else {
-      return bad();
+      eng::PointerState& p = now.pointer;
+      if (kind == kPressed || kind == kReleased || kind == kBoth) {
+        if (!in.Float(p.view.x) || !in.Float(p.view.y)) return bad();
+        x = GridUnits(p.view.x);
+        y = GridUnits(p.view.y);
+      } else {
+        long dx, dy;
+        if (!in.Signed(dx) || !in.Signed(dy)) return bad();
+        x += dx;
+        y += dy;
+        if (std::abs(x) > kGridLimit || std::abs(y) > kGridLimit) return bad();
+        p.view = {FromGrid(x), FromGrid(y)};
+      }
+      p.pressed = kind == kPressed || kind == kBoth;
+      p.released = kind == kReleased || kind == kBoth;
+      p.held = kind == kPressed || kind == kHeldMove;
+      now.hasPointer = true;
+      current = p;
     }
   }
-  if (header) return fail("the journal ends inside its header");
   // Inputs past the last complete frame never ran.
   while (!j.inputs.empty() && j.inputs.back().frame >= j.frames) j.inputs.pop_back();
   return j;

@@ -3,7 +3,7 @@
 // the store while the battle runs, so a battle the system killed can be
 // played again to the frame it reached and go on; exported, it is a replay.
 //
-// Text, one record a line:
+// A text header, one record a line:
 //   TDJ <format> <game version>          first line
 //   seed S | level N | key NAME VALUE | display W H DPI SX SY SW SH
 //   switches MUSIC SOUND | mode N        what the menus set that outlives
@@ -11,11 +11,17 @@
 //   start now                            loaded as the game started
 //   start step CLOCK FRAMES BACKLOG SCALE  loaded by a frame (hex floats)
 //   go                                   end of the header
-//   F P|R|B|H|M X Y                      pointer at frame F: pressed, released,
-//                                        both, moved while held, moved
-//   F K|L|G                              Back key, focus lost, regained
-//   F D W H DPI SX SY SW SH              the display changed
-//   t F                                  F frames are complete
+// then binary records, because a pointer may move every frame. Each starts
+// with a byte: its kind in the low four bits, in the high four how many
+// frames after the record before it (0-14; 15: a varint of them follows).
+//   pointer pressed, released, both  + x, y as little-endian 32-bit floats
+//   pointer moved while held, moved   + the change in grid units since the
+//                                       last pointer record, x then y,
+//                                       zigzag varints
+//   Back key, focus lost, focus regained
+//   display changed   + width, height varints, then dpi and the safe area
+//                       (x y w h) as little-endian 32-bit floats
+//   complete          its frame is the count of frames complete
 #pragma once
 #include <cstdint>
 #include <map>
@@ -62,12 +68,19 @@ std::string JournalVersion();
 // Parses a journal; nullopt with `error` set when it is not one of ours.
 std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* error);
 
+// The pointer as the game takes it: a press or release where it was, a move
+// on a grid of 1/4096 of the view (under a pixel on any phone), so the
+// journal keeps a move in a byte or two a coordinate and still gives back
+// exactly what the game saw.
+eng::PointerState AsJournaled(eng::PointerState p);
+
 // Writes a battle's journal as it runs: the header at once, then input
 // lines in batches.
 class JournalWriter {
  public:
   std::string Header(const JournalStart& s) const;
-  // The input of frame `frame` (before it runs); only changes are kept.
+  // The input of frame `frame` (before it runs), as AsJournaled gives it;
+  // only changes are kept.
   void Record(long frame, const eng::PointerState& p, const eng::AppEvents& app, const eng::Display& d);
   // After frame `frame` ran: the batch to store now ("" = keep gathering).
   // A batch goes out at every press and at least once a second.
@@ -78,9 +91,13 @@ class JournalWriter {
   void ContinueFrom(long frames, const eng::PointerState& p, const eng::Display& d);
 
  private:
+  void Mark(int kind, long frame);
+
   std::string pending_;
   eng::PointerState last_;
+  long lastX_ = 0, lastY_ = 0;  // of the last position, in grid units
   eng::Display display_;
+  long markedFrame_ = 0;        // of the last record
   long lastFlush_ = 0;
   bool pressed_ = false;
 };

@@ -199,6 +199,7 @@ void Session::StepGame() {
   eng::PointerState p;
   eng::AppEvents app;
   fixed_.Take(p, app);
+  p = AsJournaled(p);  // what the journal keeps is what the game sees
   if (replay_ && journalFrame_ < replay_->frames) {
     p = replayPointer_;
     p.pressed = p.released = false;

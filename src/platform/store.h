@@ -16,7 +16,7 @@ class Store {
   virtual bool HasKey(const std::string& key) = 0;
   virtual std::map<std::string, int> All() = 0;
 
-  // The running battle's input journal: text appended in chunks, each chunk
+  // The running battle's input journal: bytes appended in chunks, each chunk
   // durable before the call returns, read back whole, dropped at the end.
   virtual void AppendJournal(const std::string& chunk) = 0;
   virtual std::string Journal() = 0;

@@ -185,11 +185,14 @@ class SqliteStore : public Store {
   bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
   std::map<std::string, int> All() override { return values_; }
 
+  // A journal is bytes, not text. SQLite keeps a blob a blob whatever the
+  // column's declared type, so the tables made for text journals serve as
+  // they are; a text journal of an older game reads back as its bytes.
   void AppendJournal(const std::string& chunk) override {
     Statement add(db_, "INSERT INTO journal (chunk) VALUES (?1)");
     bool ok = bool(add);
     if (ok) {
-      sqlite3_bind_text(add.get(), 1, chunk.c_str(), int(chunk.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_blob(add.get(), 1, chunk.data(), int(chunk.size()), SQLITE_TRANSIENT);
       ok = sqlite3_step(add.get()) == SQLITE_DONE;
     }
     if (ok) Persist();
@@ -225,8 +228,10 @@ class SqliteStore : public Store {
     std::string out;
     Statement read(db_, sql);
     if (!read) return out;
-    while (sqlite3_step(read.get()) == SQLITE_ROW)
-      if (auto* text = sqlite3_column_text(read.get(), 0)) out += reinterpret_cast<const char*>(text);
+    while (sqlite3_step(read.get()) == SQLITE_ROW) {
+      auto* bytes = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
+      if (bytes) out.append(bytes, size_t(sqlite3_column_bytes(read.get(), 0)));
+    }
     return out;
   }
 
