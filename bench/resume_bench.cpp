@@ -72,12 +72,13 @@ void BM_JournalOfAPointerAlwaysMoving(benchmark::State& state) {
     eng::Display d;
     std::string text = w.Header({});
     eng::PointerState p;
+    game::JournalPointer pointer;
     for (long f = 0; f < 3600; ++f) {
       p.pressed = f % 60 == 0;
       p.released = f % 60 == 30;
       p.held = f % 60 < 30;
       p.view = {0.3f + 0.4f * float(f % sweep) / sweep, 0.7f - 0.3f * float(f % (sweep * 2 / 3)) / (sweep * 2 / 3)};
-      w.Record(f, game::AsJournaled(p), {}, d);
+      w.Record(f, pointer.Take(p), {}, d);
       text += w.Due(f);
     }
     bytes = text.size();

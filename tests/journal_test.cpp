@@ -147,9 +147,12 @@ TEST(Journal, ACutJournalResumesToTheStateOfItsLastCompleteFrame) {
   ASSERT_TRUE(full.Start());
   full.Play();
   eng::Vec3 before = full.Find("Main Camera")->position();
+  size_t journaled = full.session->store().Journal().size();
   full.Drag();
   const eng::Vec3 dragged = full.Find("Main Camera")->position();
   ASSERT_NE(dragged, before) << "the drag moved the map";
+  full.RunTo(static_cast<int>(full.hashes.size()) + 60);
+  EXPECT_LT(full.session->store().Journal().size() - journaled, 120 * 5) << "the game takes moves on the grid";
   full.RunTo(400);
   std::string cut = full.session->store().Journal();  // as a kill at frame 400 leaves it
   full.RunTo(700);
@@ -218,9 +221,9 @@ TEST(Journal, AReplayFileThisGameCannotPlayIsRefusedWithItsReason) {
 }
 
 // What the writer is given, read back frame by frame as a resume plays it:
-// exactly the pointer the game saw (presses where they were, moves on the
-// grid), the keys, focus and screen changes, also across a writer that went
-// on after a resume.
+// exactly the pointer the game saw (through JournalPointer, or not), the
+// keys, focus and screen changes, also across a writer that went on after a
+// resume.
 TEST(Journal, EveryInputComesBackAsTheGameSawIt) {
   struct Path {
     const char* name;
@@ -246,23 +249,27 @@ TEST(Journal, EveryInputComesBackAsTheGameSawIt) {
        }},
   };
   const long kFrames = 600, kResumedAt = 301;
-  for (const Path& path : paths) {
-    SCOPED_TRACE(path.name);
+  for (const Path& path : paths) for (bool taken : {true, false}) {
+    SCOPED_TRACE(std::string(path.name) + (taken ? "" : ", recorded as it came"));
     std::vector<eng::PointerState> seen;
     std::vector<eng::AppEvents> apps;
     std::vector<eng::Display> displays;
     game::JournalWriter w;
+    game::JournalPointer pointer;
     eng::Display d;
     std::string text = w.Header({.display = d});
     w.ContinueFrom(0, {}, d);
     for (long f = 0; f < kFrames; ++f) {
-      if (f == kResumedAt) {  // a resume goes on with a new writer
+      if (f == kResumedAt) {  // a resume goes on with a new writer, from what the journal says
         text += w.Rest(f - 1);
+        auto so = game::ParseJournal(text, nullptr);
+        ASSERT_TRUE(so);
         w = {};
-        w.ContinueFrom(f, seen.back(), d);
+        w.ContinueFrom(f, seen.back(), d, so->anchor);
+        pointer.From(so->anchor);
       }
       if (f % 170 == 90) d.width += 16, d.safe.w = d.width - 0.5f, d.dpi = 163.25f;
-      seen.push_back(game::AsJournaled(path.pointer(f)));
+      seen.push_back(taken ? pointer.Take(path.pointer(f)) : path.pointer(f));
       apps.push_back({.back = f % 97 == 5, .focusLost = f % 131 == 5, .focusGained = f % 131 == 6});
       displays.push_back(d);
       w.Record(f, seen.back(), apps.back(), d);

@@ -19,8 +19,11 @@ constexpr long kGridLimit = 1L << 20;   // 256 views: further off is clamped
 constexpr long kLastFrame = 1L << 40;   // beyond any battle; a larger one is damage
 constexpr int kLargestDisplay = 16384;  // pixels a side
 
-enum Kind : int { kComplete, kPressed, kReleased, kBoth, kHeldMove, kMove, kBack, kFocusLost, kFocusGained, kDisplay };
-constexpr int kKinds = kDisplay + 1;
+enum Kind : int {
+  kComplete, kPressed, kReleased, kBoth, kHeldMove, kMove, kBack, kFocusLost, kFocusGained, kDisplay,
+  kHeldMoveOffGrid, kMoveOffGrid
+};
+constexpr int kKinds = kMoveOffGrid + 1;
 constexpr int kInlineFrames = 15;  // a frame gap this large or larger follows the byte
 
 long GridUnits(float v) {
@@ -30,6 +33,9 @@ long GridUnits(float v) {
 }
 
 float FromGrid(long units) { return float(units) / kGrid; }
+
+// To the bit: a replay must not turn -0 into 0.
+bool SameBits(eng::Vec2 a, eng::Vec2 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void PutVarint(std::string& out, uint64_t v) {
   while (v >= 0x80) {
@@ -143,8 +149,11 @@ std::string Excerpt(const std::string& bytes) {
 
 }  // namespace
 
-eng::PointerState AsJournaled(eng::PointerState p) {
-  if (!p.pressed && !p.released) p.view = {FromGrid(GridUnits(p.view.x)), FromGrid(GridUnits(p.view.y))};
+eng::PointerState JournalPointer::Take(eng::PointerState p) {
+  if (p.pressed || p.released)
+    anchor_ = p.view;
+  else
+    p.view = {anchor_.x + FromGrid(GridUnits(p.view.x - anchor_.x)), anchor_.y + FromGrid(GridUnits(p.view.y - anchor_.y))};
   return p;
 }
 
@@ -163,12 +172,11 @@ std::string JournalWriter::Header(const JournalStart& s) const {
   return h + "go\n";
 }
 
-void JournalWriter::ContinueFrom(long frames, const eng::PointerState& p, const eng::Display& d) {
+void JournalWriter::ContinueFrom(long frames, const eng::PointerState& p, const eng::Display& d, eng::Vec2 anchor) {
   pending_.clear();
   last_ = p;
   last_.pressed = last_.released = false;
-  lastX_ = GridUnits(p.view.x);
-  lastY_ = GridUnits(p.view.y);
+  anchor_ = anchor;
   display_ = d;
   markedFrame_ = lastFlush_ = frames;
   pressed_ = false;
@@ -192,19 +200,23 @@ void JournalWriter::Record(long frame, const eng::PointerState& p, const eng::Ap
   if (app.back) Mark(kBack, frame);
   if (app.focusLost) Mark(kFocusLost, frame);
   if (app.focusGained) Mark(kFocusGained, frame);
-  bool moved = p.view != last_.view;
-  long x = GridUnits(p.view.x), y = GridUnits(p.view.y);
   if (p.pressed || p.released) {
     Mark(p.pressed && p.released ? kBoth : p.pressed ? kPressed : kReleased, frame);
     PutFloat(pending_, p.view.x);
     PutFloat(pending_, p.view.y);
-  } else if (moved || p.held != last_.held) {
-    Mark(p.held ? kHeldMove : kMove, frame);
-    PutSigned(pending_, x - lastX_);
-    PutSigned(pending_, y - lastY_);
+    anchor_ = p.view;
+  } else if (!SameBits(p.view, last_.view) || p.held != last_.held) {
+    long x = GridUnits(p.view.x - anchor_.x), y = GridUnits(p.view.y - anchor_.y);
+    if (SameBits({anchor_.x + FromGrid(x), anchor_.y + FromGrid(y)}, p.view)) {
+      Mark(p.held ? kHeldMove : kMove, frame);
+      PutSigned(pending_, x - GridUnits(last_.view.x - anchor_.x));
+      PutSigned(pending_, y - GridUnits(last_.view.y - anchor_.y));
+    } else {  // not from JournalPointer: kept as it is
+      Mark(p.held ? kHeldMoveOffGrid : kMoveOffGrid, frame);
+      PutFloat(pending_, p.view.x);
+      PutFloat(pending_, p.view.y);
+    }
   }
-  lastX_ = x;
-  lastY_ = y;
   pressed_ |= p.pressed;
   last_ = p;
 }
@@ -297,7 +309,8 @@ std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* 
 
   BodyReader in{text, bodyStart};
   eng::PointerState current;
-  long frame = 0, x = 0, y = 0;
+  eng::Vec2 anchor;
+  long frame = 0;
   while (in.pos < text.size()) {
     size_t at = in.pos;
     auto bad = [&] { return fail("the journal is damaged at byte " + std::to_string(at)); };
@@ -330,27 +343,30 @@ std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* 
       now.display = d;
     } else {
       eng::PointerState& p = now.pointer;
-      if (kind == kPressed || kind == kReleased || kind == kBoth) {
-        if (!in.Float(p.view.x) || !in.Float(p.view.y)) return bad();
-        x = GridUnits(p.view.x);
-        y = GridUnits(p.view.y);
-      } else {
+      if (kind == kHeldMove || kind == kMove) {
         long dx, dy;
         if (!in.Signed(dx) || !in.Signed(dy)) return bad();
-        x += dx;
-        y += dy;
+        long x = GridUnits(current.view.x - anchor.x) + dx, y = GridUnits(current.view.y - anchor.y) + dy;
         if (std::abs(x) > kGridLimit || std::abs(y) > kGridLimit) return bad();
-        p.view = {FromGrid(x), FromGrid(y)};
+        p.view = {anchor.x + FromGrid(x), anchor.y + FromGrid(y)};
+      } else if (!in.Float(p.view.x) || !in.Float(p.view.y)) {
+        return bad();
       }
       p.pressed = kind == kPressed || kind == kBoth;
       p.released = kind == kReleased || kind == kBoth;
-      p.held = kind == kPressed || kind == kHeldMove;
+      p.held = kind == kPressed || kind == kHeldMove || kind == kHeldMoveOffGrid;
+      if (p.pressed || p.released) anchor = p.view;
       now.hasPointer = true;
       current = p;
     }
   }
   // Inputs past the last complete frame never ran.
   while (!j.inputs.empty() && j.inputs.back().frame >= j.frames) j.inputs.pop_back();
+  for (auto in = j.inputs.rbegin(); in != j.inputs.rend(); ++in)
+    if (in->hasPointer && (in->pointer.pressed || in->pointer.released)) {
+      j.anchor = in->pointer.view;
+      break;
+    }
   return j;
 }
 

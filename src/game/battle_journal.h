@@ -15,9 +15,10 @@
 // with a byte: its kind in the low four bits, in the high four how many
 // frames after the record before it (0-14; 15: a varint of them follows).
 //   pointer pressed, released, both  + x, y as little-endian 32-bit floats
-//   pointer moved while held, moved   + the change in grid units since the
-//                                       last pointer record, x then y,
-//                                       zigzag varints
+//   pointer moved while held, moved   + the change in JournalPointer's grid
+//                                       units from the position before, x
+//                                       then y, zigzag varints
+//   the same, off that grid           + x, y as 32-bit floats
 //   Back key, focus lost, focus regained
 //   display changed   + width, height varints, then dpi and the safe area
 //                       (x y w h) as little-endian 32-bit floats
@@ -60,6 +61,7 @@ struct ParsedJournal {
   JournalStart start;
   std::vector<JournalInput> inputs;  // in frame order, at most one per frame
   long frames = 0;                   // complete frames
+  eng::Vec2 anchor;                  // of the pointer's grid after them
 };
 
 // What this build writes; a journal of another is refused.
@@ -69,18 +71,25 @@ std::string JournalVersion();
 std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* error);
 
 // The pointer as the game takes it: a press or release where it was, a move
-// on a grid of 1/4096 of the view (under a pixel on any phone), so the
-// journal keeps a move in a byte or two a coordinate and still gives back
-// exactly what the game saw.
-eng::PointerState AsJournaled(eng::PointerState p);
+// rounded to 1/4096 of the view (under a pixel on any phone) from where the
+// last of them was, so a move along one axis stays on it. The journal then
+// keeps a move in a byte or two a coordinate.
+class JournalPointer {
+ public:
+  eng::PointerState Take(eng::PointerState p);
+  void From(eng::Vec2 anchor) { anchor_ = anchor; }
+
+ private:
+  eng::Vec2 anchor_;
+};
 
 // Writes a battle's journal as it runs: the header at once, then input
 // lines in batches.
 class JournalWriter {
  public:
   std::string Header(const JournalStart& s) const;
-  // The input of frame `frame` (before it runs), as AsJournaled gives it;
-  // only changes are kept.
+  // The input of frame `frame` (before it runs), best as JournalPointer gives
+  // it; only changes are kept.
   void Record(long frame, const eng::PointerState& p, const eng::AppEvents& app, const eng::Display& d);
   // After frame `frame` ran: the batch to store now ("" = keep gathering).
   // A batch goes out at every press and at least once a second.
@@ -88,16 +97,16 @@ class JournalWriter {
   // After frame `frame` ran, the last of the battle: what is left.
   std::string Rest(long frame);
   // Continue after `frames` frames whose last input state was this.
-  void ContinueFrom(long frames, const eng::PointerState& p, const eng::Display& d);
+  void ContinueFrom(long frames, const eng::PointerState& p, const eng::Display& d, eng::Vec2 anchor = {});
 
  private:
   void Mark(int kind, long frame);
 
   std::string pending_;
   eng::PointerState last_;
-  long lastX_ = 0, lastY_ = 0;  // of the last position, in grid units
+  eng::Vec2 anchor_;      // of the pointer's grid
   eng::Display display_;
-  long markedFrame_ = 0;        // of the last record
+  long markedFrame_ = 0;  // of the last record
   long lastFlush_ = 0;
   bool pressed_ = false;
 };

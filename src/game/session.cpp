@@ -199,7 +199,6 @@ void Session::StepGame() {
   eng::PointerState p;
   eng::AppEvents app;
   fixed_.Take(p, app);
-  p = AsJournaled(p);  // what the journal keeps is what the game sees
   if (replay_ && journalFrame_ < replay_->frames) {
     p = replayPointer_;
     p.pressed = p.released = false;
@@ -231,6 +230,7 @@ void Session::StepGame() {
     s.timeScale = world_->time().timeScale;
     BeginJournal(s);
   }
+  p = pointer_.Take(p);  // what the journal keeps is what the game sees
   if (recording_) journal_.Record(journalFrame_, p, app, backend_.display());
   StepWorld(p, app);
   if (recording_) JournalFrame();
@@ -253,6 +253,7 @@ JournalStart Session::StartRecord(uint64_t seed, int level) {
 void Session::BeginJournal(const JournalStart& start) {
   store_->ClearJournal();
   store_->AppendJournal(journal_.Header(start));
+  pointer_ = {};
   journal_.ContinueFrom(0, {}, start.display);
   journalFrame_ = 0;
   recording_ = true;
@@ -306,7 +307,8 @@ void Session::PlayAgain(const ParsedJournal& j) {
     for (auto* s : o->GetComponents<eng::AudioSource>())
       if (s->isPlaying()) s->Play();
   });
-  journal_.ContinueFrom(journalFrame_, current, display);
+  pointer_.From(j.anchor);
+  journal_.ContinueFrom(journalFrame_, current, display, j.anchor);
   recording_ = true;
   if (auto* m = battle::Manager::_instance.get(); m && !battle::Manager::isFinishing) m->PauseGame();
 }

@@ -74,6 +74,7 @@ class Session {
   SessionOptions opts_;
   FixedStep fixed_;
   eng::Backend& backend_;
+  JournalPointer pointer_;
   JournalWriter journal_;
   bool recording_ = false;
   std::optional<ParsedJournal> replay_;
