@@ -16,7 +16,7 @@ constexpr long kFramesPerBatch = 60;  // a second of play
 
 constexpr float kGrid = 4096;           // grid units to a view's width or height
 constexpr long kGridLimit = 1L << 20;   // 256 views: further off is clamped
-constexpr long kLastFrame = 1L << 40;   // beyond any battle; a larger one is damage
+constexpr long kLastFrame = 1L << 30;   // 200 days of play; beyond, damage
 constexpr int kLargestDisplay = 16384;  // pixels a side
 
 enum Kind : int {
