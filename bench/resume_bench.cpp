@@ -63,7 +63,8 @@ BENCHMARK(BM_ResumeFiveMinuteBattle)->Unit(benchmark::kMillisecond)->MinTime(2);
 // for a minute (a desktop mouse never at rest, or a finger dragging the
 // camera all along), pressing once a second. It sweeps 0.4 of the view's
 // width in the argument's frames: 500 is an unhurried hand, 6 is faster than
-// any finger (more than a view's width every ten frames).
+// any finger (0.4 of the view in a tenth of a second, every move two bytes a
+// coordinate).
 void BM_JournalOfAPointerAlwaysMoving(benchmark::State& state) {
   const long sweep = state.range(0);
   size_t bytes = 0;
