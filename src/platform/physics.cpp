@@ -283,12 +283,15 @@ constexpr uint8_t kTouching = 1, kLoTold = 2, kHiTold = 4;
 // ---------------------------------------------------------------- world
 //
 // Broadphase: one dynamic tree per layer holding fat boxes. A collider whose
-// shape leaves its fat box is re-inserted and marked dirty; only dirty
+// shape leaves its fat box gets a new one and is marked dirty (its tree
+// takes the new box when someone next queries that tree); only dirty
 // colliders query the trees of the layers theirs meets, so a step's pair
-// search costs in proportion to what moved, not to what exists. The pairs
-// whose fat boxes overlap are kept as candidates in a sorted vector; each
-// step drops the ones that came apart, tests the rest exactly and diffs
-// the result with the last step's.
+// search costs in proportion to what moved, not to what exists. Colliders
+// whose object, ancestors and own numbers are unchanged are not even
+// recomputed. The pairs whose fat boxes overlap are kept as candidates in a
+// sorted vector; each step drops the ones that came apart, tests the rest
+// exactly (when either side changed) and diffs the result with the last
+// step's.
 
 struct PhysicsWorld::Impl {
   // What Sync and the pair tests read, together.
