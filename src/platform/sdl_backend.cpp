@@ -22,6 +22,7 @@
 
 #include "platform/log.h"
 #include "platform/assets.h"
+#include "platform/audio_crowd.h"
 #include "platform/audio_mixer.h"
 #include "platform/backend.h"
 #include "platform/draw_signature.h"
@@ -613,6 +614,9 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   audio_ = OpenMixerAudio(assets_.root() + "/sounds", &report);
   if (!report.empty()) Log("%s", report.c_str());
   if (!audio_) audio_ = std::make_unique<SilentAudioSink>();
+  audio_ = std::make_unique<CrowdLimitedAudioSink>(std::move(audio_), [] {
+    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+  });
   dpiOverride_ = opts.dpi;
   UpdateDisplay();
   return true;
