@@ -241,15 +241,15 @@ class BuildContext : public LoadContext {
     built_.push_back(o->key());
     if (parent) o->SetParent(parent, false);
     ReadObjectKeys(node, o);
-    if (node.contains("components")) {
+    if (const json* v = Member(node, "components")) {
       FieldScope s(*this, "components");
-      const json& comps = node["components"];
+      const json& comps = *v;
       if (!comps.is_array()) Fail("expected a list");
       for (size_t i = 0; i < comps.size(); ++i) BuildComponent(comps[i], o, i);
     }
-    if (node.contains("children")) {
+    if (const json* v = Member(node, "children")) {
       FieldScope s(*this, o->name + ".children");
-      const json& ch = node["children"];
+      const json& ch = *v;
       if (!ch.is_array()) Fail("expected a list");
       for (size_t i = 0; i < ch.size(); ++i) {
         FieldScope s2(*this, "[" + std::to_string(i) + "]");
@@ -259,41 +259,48 @@ class BuildContext : public LoadContext {
     return o;
   }
 
+  // The node's value under `key`, or null: one look-up where contains()
+  // and [] take two (copies made mid-battle build many nodes).
+  static const json* Member(const json& node, const char* key) {
+    auto it = node.find(key);
+    return it == node.end() ? nullptr : &*it;
+  }
+
   void ReadObjectKeys(const json& node, GameObject* o) {
-    if (node.contains("name")) {
+    if (const json* v = Member(node, "name")) {
       FieldScope s(*this, "name");
-      Codec<std::string>::read(DataNode(&node["name"]), o->name, *this);
+      Codec<std::string>::read(DataNode(v), o->name, *this);
     }
-    if (node.contains("tag")) {
+    if (const json* v = Member(node, "tag")) {
       FieldScope s(*this, "tag");
-      Codec<std::string>::read(DataNode(&node["tag"]), o->tag, *this);
+      Codec<std::string>::read(DataNode(v), o->tag, *this);
     }
-    if (node.contains("layer")) {
+    if (const json* v = Member(node, "layer")) {
       FieldScope s(*this, "layer");
-      Codec<int>::read(DataNode(&node["layer"]), o->layer, *this);
+      Codec<int>::read(DataNode(v), o->layer, *this);
     }
-    if (node.contains("active")) {
+    if (const json* v = Member(node, "active")) {
       FieldScope s(*this, "active");
       bool a = true;
-      Codec<bool>::read(DataNode(&node["active"]), a, *this);
+      Codec<bool>::read(DataNode(v), a, *this);
       o->SetActive(a);
     }
-    if (node.contains("position")) {
+    if (const json* v = Member(node, "position")) {
       FieldScope s(*this, "position");
       Vec3 p;
-      Codec<Vec3>::read(DataNode(&node["position"]), p, *this);
+      Codec<Vec3>::read(DataNode(v), p, *this);
       o->setLocalPosition(p);
     }
-    if (node.contains("rotation")) {
+    if (const json* v = Member(node, "rotation")) {
       FieldScope s(*this, "rotation");
       float r = 0;
-      Codec<float>::read(DataNode(&node["rotation"]), r, *this);
+      Codec<float>::read(DataNode(v), r, *this);
       o->setLocalRotation(r);
     }
-    if (node.contains("scale")) {
+    if (const json* v = Member(node, "scale")) {
       FieldScope s(*this, "scale");
       Vec3 sc{1, 1, 1};
-      const json& j = node["scale"];
+      const json& j = *v;
       if (j.is_number()) {
         Codec<float>::read(DataNode(&j), sc.x, *this);
         sc.y = sc.x;
@@ -306,20 +313,21 @@ class BuildContext : public LoadContext {
 
   void BuildComponent(const json& cj, GameObject* o, size_t index) {
     FieldScope s(*this, "[" + std::to_string(index) + "]");
-    if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) Fail("a component needs a \"type\"");
-    std::string typeName = cj["type"].get<std::string>();
+    const json* type = cj.is_object() ? Member(cj, "type") : nullptr;
+    if (!type || !type->is_string()) Fail("a component needs a \"type\"");
+    std::string typeName = type->get<std::string>();
     const TypeInfo* info = TypeRegistry::get().find(typeName);
     if (!info || !info->make) Fail("unknown component '" + typeName + "'");
     FieldScope s2(*this, "(" + typeName + ")");
     std::unique_ptr<Component> c = info->make();
-    ReadFields(*info, c.get(), cj, {"type"});
+    ReadFields(*info, c.get(), cj, "type");
     o->AddComponentRaw(std::move(c));
   }
 
-  void ReadFields(const TypeInfo& info, Component* c, const json& cj, std::set<std::string> skip) {
+  void ReadFields(const TypeInfo& info, Component* c, const json& cj, std::string_view skip) {
     void* self = info.self(c);
     for (auto& [k, v] : cj.items()) {
-      if (skip.count(k)) continue;
+      if (k == skip) continue;
       const FieldInfo* f = info.findField(k);
       if (!f) Fail("unknown field '" + k + "' of " + info.name);
       FieldScope fs(*this, k);
@@ -369,7 +377,7 @@ class BuildContext : public LoadContext {
           }
         if (!target) Fail("the embedded template has no " + typeName + " on its root");
         if (!fields.is_object()) Fail("expected an object of fields");
-        ReadFields(target->type(), target, fields, {});
+        ReadFields(target->type(), target, fields, "");
         target->ReloadData();
       }
     }

@@ -347,12 +347,12 @@ class TypeRegistry {
     types_[C::TypeName] = &TypeOf<C>();
   }
   const TypeInfo* find(std::string_view name) const {
-    auto it = types_.find(std::string(name));
+    auto it = types_.find(name);
     return it == types_.end() ? nullptr : it->second;
   }
 
  private:
-  std::map<std::string, const TypeInfo*> types_;
+  std::map<std::string, const TypeInfo*, std::less<>> types_;
 };
 
 }  // namespace eng
