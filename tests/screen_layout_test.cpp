@@ -2,13 +2,16 @@
 // game ships: thumb-sized buttons and readable text on the smallest phone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <sstream>
 
 #include "game/session.h"
+#include "game/scenario.h"
 #include "platform/engine.h"
+#include "presentation/camera.h"
 #include "session_fixture.h"
 #include "test_world.h"
 #include "towers/node.h"
@@ -574,6 +577,13 @@ TEST(BattleHud, TheInfoPagesKeepTheirLongestWordsOnThePlateAndApart) {
   EXPECT_EQ(r.str(), "");
 }
 
+// Where a build spot's tap box is drawn.
+eng::PixelRect SpotRect(towers::Node* node, const ScreenFrame& f) {
+  auto* box = node->gameObject()->GetComponent<eng::BoxCollider2D>();
+  Vec2 at = f.WorldToPixel(node->gameObject()->position().xy());
+  return {at.x - box->size.x * f.ppu / 2, at.y - box->size.y * f.ppu / 2, box->size.x * f.ppu, box->size.y * f.ppu};
+}
+
 // On the wide screens the first five levels fit without travel, no build
 // spot lies under a HUD plate (level 4's northern spot was under the
 // counters' plate at 16:9); nor at level 5 on 4:3 and on a dense 21:9 phone
@@ -599,13 +609,101 @@ TEST(BattleHud, NoBuildSpotOfTheFirstLevelsLiesUnderAPlate) {
     ScreenFrame f = game.world().screen();
     auto plates = eng::HudPlates(game.world(), f);
     for (auto* node : game.world().FindObjectsOfType<towers::Node>()) {
-      auto* box = node->gameObject()->GetComponent<eng::BoxCollider2D>();
-      Vec2 at = f.WorldToPixel(node->gameObject()->position().xy());
-      eng::PixelRect spot{at.x - box->size.x * f.ppu / 2, at.y - box->size.y * f.ppu / 2, box->size.x * f.ppu,
-                          box->size.y * f.ppu};
+      eng::PixelRect spot = SpotRect(node, f);
       for (const eng::Plate& p : plates)
         if (eng::OverlapArea(spot, p.rect) >= 1) r.Fail(where, node->gameObject()->name + " under a plate");
     }
   }
+  EXPECT_EQ(r.str(), "");
+}
+
+// Pixels of `a` under one plate or more.
+float AreaUnderPlates(const eng::PixelRect& a, const std::vector<eng::Plate>& plates) {
+  std::vector<eng::PixelRect> under;
+  std::vector<float> xs, ys;
+  for (const eng::Plate& p : plates) {
+    float x0 = std::max(a.x, p.rect.x), x1 = std::min(a.x + a.w, p.rect.x + p.rect.w);
+    float y0 = std::max(a.y, p.rect.y), y1 = std::min(a.y + a.h, p.rect.y + p.rect.h);
+    if (x1 <= x0 || y1 <= y0) continue;
+    under.push_back({x0, y0, x1 - x0, y1 - y0});
+    xs.insert(xs.end(), {x0, x1});
+    ys.insert(ys.end(), {y0, y1});
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  float area = 0;
+  for (size_t i = 1; i < xs.size(); ++i)
+    for (size_t j = 1; j < ys.size(); ++j) {
+      Vec2 mid{(xs[i - 1] + xs[i]) / 2, (ys[j - 1] + ys[j]) / 2};
+      if (std::any_of(under.begin(), under.end(), [&](const eng::PixelRect& u) { return u.contains(mid); }))
+        area += (xs[i] - xs[i - 1]) * (ys[j] - ys[j - 1]);
+    }
+  return area;
+}
+
+// The later levels are larger than some screens: a build spot may start
+// under a plate as long as the player can drag the view until its stones
+// are whole in view and its tap box clear of every plate. The fault is a
+// spot no camera position frees (level 9's northern spot was under the
+// counters at 800x480 wherever the view went). The hero is chosen, so its
+// portrait is on the HUD too.
+TEST(BattleHud, EveryBuildSpotOfTheLaterLevelsCanBeDraggedClearOfThePlates) {
+  Report r;
+  for (int level = 6; level <= 10; ++level)
+    for (Display d : {Screen(800, 480), Screen(1024, 768), Screen(1280, 720), Screen(2520, 1080),
+                      Screen(2340, 1080, 400)}) {
+      std::string where = "level " + std::to_string(level) + " at " + std::to_string(d.width) + "x" +
+                          std::to_string(d.height) + (d.dpi > 0 ? "@" + std::to_string(int(d.dpi)) : "");
+      std::string script = "set-key Hero1 1\nlevel " + std::to_string(level) + "\nwait 0.1\n";
+      auto run = game::RunScenario(script, where, "", [&](eng::World& world, eng::Assets&) {
+        ScreenFrame f = world.screen();
+        auto plates = eng::HudPlates(world, f);
+        eng::PixelRect view = f.safeArea();
+        // Where the camera can be dragged to.
+        auto* drag = world.mainCamera()->gameObject()->GetComponent<presentation::CameraDrag>();
+        ASSERT_TRUE(drag && drag->map) << where;
+        Vec2 centre = drag->map->position().xy(), travel{drag->distanceX, drag->distanceY};
+        Vec2 lo = centre - travel, hi = centre + travel;
+        for (auto* node : world.FindObjectsOfType<towers::Node>()) {
+          eng::PixelRect box = SpotRect(node, f);
+          auto* stones = node->gameObject()->GetComponentInChildren<eng::SpriteRenderer>();
+          ASSERT_TRUE(stones) << where;
+          float sw = stones->size.x * f.ppu, sh = stones->size.y * f.ppu;
+          eng::PixelRect drawn{box.x + (box.w - sw) / 2, box.y + (box.h - sh) / 2, sw, sh};
+          auto moved = [&](eng::PixelRect a, Vec2 c) {
+            return eng::PixelRect{a.x - (c.x - f.camera.x) * f.ppu, a.y + (c.y - f.camera.y) * f.ppu, a.w, a.h};
+          };
+          // Whether the stones are in view and how much of the tap box is
+          // under plates change only where an edge of one of them meets an
+          // edge of the view or of a plate; between those camera positions
+          // the hidden area is bilinear, so its least is at one of them.
+          std::vector<float> xs{lo.x, hi.x}, ys{lo.y, hi.y};
+          auto edges = [&](const eng::PixelRect& e, const eng::PixelRect& a) {
+            for (float ex : {e.x, e.x + e.w})
+              for (float ax : {a.x, a.x + a.w}) xs.push_back(f.camera.x - (ex - ax) / f.ppu);
+            for (float ey : {e.y, e.y + e.h})
+              for (float ay : {a.y, a.y + a.h}) ys.push_back(f.camera.y + (ey - ay) / f.ppu);
+          };
+          edges(view, drawn);
+          for (const eng::Plate& p : plates) edges(p.rect, box);
+          float least = -1;
+          for (float x : xs)
+            for (float y : ys) {
+              if (x < lo.x - 1e-4f || x > hi.x + 1e-4f || y < lo.y - 1e-4f || y > hi.y + 1e-4f) continue;
+              eng::PixelRect s = moved(drawn, {x, y});
+              if (eng::OverlapArea(s, view) < s.w * s.h - 1) continue;
+              float hidden = AreaUnderPlates(moved(box, {x, y}), plates);
+              if (least < 0 || hidden < least) least = hidden;
+            }
+          std::string name = node->gameObject()->name;
+          if (least < 0)
+            r.Fail(where, name + " never whole in view");
+          else if (least >= 1)
+            r.Fail(where, name + " under a plate wherever the view goes (" +
+                              std::to_string(int(std::lround(100 * least / (box.w * box.h)))) + "% at best)");
+        }
+      }, d);
+      ASSERT_TRUE(run.ok) << where << ": " << run.error;
+    }
   EXPECT_EQ(r.str(), "");
 }
