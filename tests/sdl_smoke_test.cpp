@@ -206,6 +206,38 @@ TEST_F(SdlSmoke, PicturesKeepOrderMirrorAndReachIntoTheViewWhenTurned) {
   EXPECT_TRUE(Is(shot->AtWorld({10, -1}), kBackground));
 }
 
+// Small pictures share a few textures, so a picture's texels start where
+// the packing put it: a fill of one far into its texture still shows its
+// own part of its own picture.
+TEST_F(SdlSmoke, AFillOfAPictureInASharedTextureShowsItsOwnPart) {
+  camera_->background = {0, 0, 0, 1};
+  // Two wide pictures fill the first row of the texture, so the next goes
+  // below them.
+  for (const char* name : {"wide1", "wide2"}) {
+    std::ofstream(dir_ / "sprites" / (std::string(name) + ".svg"))
+        << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='8' viewBox='0 0 64 8'><rect width='64' "
+           "height='8' fill='#ff0000'/><circle cx='4' cy='4' r='4' fill='#ff0000'/></svg>";
+    auto* s = Sprite({-4, 4}, {1, 1, 1, 1});
+    s->sprite = {name};
+    s->size = {10, 1.25f};
+  }
+  std::ofstream(dir_ / "sprites" / "twotone.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32' viewBox='0 0 32 32'><rect width='32' "
+         "height='16' fill='#00ff00'/><rect y='16' width='32' height='16' fill='#0000ff'/></svg>";
+  auto* canvas = ScreenCanvas();
+  auto* fill = world_->CreateObject("Fill", canvas->gameObject())->AddComponent<eng::Image>();
+  fill->sprite = {"twotone"};
+  fill->size = {2, 2};
+  fill->gameObject()->setLocalPosition({0, -3, 0});
+  fill->fillMethod = "vertical";
+  fill->fillAmount = 0.5f;
+
+  auto shot = Render();
+  ASSERT_TRUE(shot->ok());
+  for (float y : {-3.9f, -3.5f, -3.1f}) EXPECT_TRUE(Is(shot->AtWorld({0, y}), kBlue)) << "at " << y;
+  EXPECT_TRUE(Is(shot->AtWorld({0, -2.5f}), Rgb{0, 0, 0})) << "the upper half left out";
+}
+
 // A frame that would look like the last is not drawn again; a screenshot
 // still shows it, and the next change is drawn. A picture that is more
 // than a flat rectangle is rasterised (a circle: its corners stay clear).

@@ -13,10 +13,13 @@
 #include <fstream>
 #include <iterator>
 #include <list>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -75,19 +78,161 @@ void SideBySide(size_t n, const Job& job) {
 #endif
 }
 
+// ---------------------------------------------------------------- atlas
+
+// A picture: a texture and the texels of it to draw.
+struct Picture {
+  SDL_Texture* tex = nullptr;
+  SDL_Rect src{};
+};
+
+// Small rasters share a few large textures, and flat quads draw from a
+// white patch of the first: a battle's attackers, their shadows and bars
+// then go to the renderer as a few dozen lists instead of hundreds, each a
+// change of state and a flush the driver pays for. A battle's small
+// rasters fill less than one page; a larger page costs start-up time.
+class Atlas {
+ public:
+  explicit Atlas(SDL_Renderer* r) : r_(r) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0 && info.max_texture_width > 0 && info.max_texture_height > 0)
+      side_ = std::min({side_, info.max_texture_width, info.max_texture_height});
+  }
+  ~Atlas() { Clear(); }
+
+  // Where the raster went; no texture when it is too large to share one.
+  Picture Add(const RasterView& v) {
+    if (v.w > side_ / 2 || v.h > side_ / 2) return {};
+    int w = v.w + 2 * kPad, h = v.h + 2 * kPad;
+    SDL_Rect slot{};
+    Page* page = nullptr;
+    for (auto& p : pages_)
+      if (Room(*p, w, h, slot)) {
+        page = p.get();
+        break;
+      }
+    if (!page) {
+      page = NewPage();
+      if (!page || !Room(*page, w, h, slot)) return {};
+    }
+    // The edge texels repeated into the padding: a blended sample at the
+    // edge sees what it would at the edge of a texture of its own.
+    std::vector<uint32_t> px(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(v.pixels) +
+                                                    size_t(std::clamp(y - kPad, 0, v.h - 1)) * size_t(v.pitch));
+      for (int x = 0; x < w; ++x) px[size_t(y) * w + x] = row[std::clamp(x - kPad, 0, v.w - 1)];
+    }
+    SDL_Rect at{slot.x, slot.y, w, h};
+    if (SDL_UpdateTexture(page->tex, &at, px.data(), w * 4) != 0) {
+      page->freed.push_back(slot);
+      return {};
+    }
+    ++page->live;
+    slots_[{page->tex, slot.x + kPad, slot.y + kPad}] = slot;
+    return {page->tex, {slot.x + kPad, slot.y + kPad, v.w, v.h}};
+  }
+
+  bool Owns(SDL_Texture* tex) const {
+    return std::any_of(pages_.begin(), pages_.end(), [&](const auto& p) { return p->tex == tex; });
+  }
+
+  // Its room goes to a later raster that fits; a page left empty goes.
+  void Remove(const Picture& pic) {
+    auto slot = slots_.find({pic.tex, pic.src.x, pic.src.y});
+    if (slot == slots_.end()) return;
+    for (size_t i = 0; i < pages_.size(); ++i) {
+      Page& p = *pages_[i];
+      if (p.tex != pic.tex) continue;
+      p.freed.push_back(slot->second);
+      if (--p.live == 0 && i > 0) {  // the first holds the white patch
+        SDL_DestroyTexture(p.tex);
+        pages_.erase(pages_.begin() + long(i));
+      }
+      break;
+    }
+    slots_.erase(slot);
+  }
+
+  // Texels of pure white, well inside their patch so a blended sample
+  // sees white too: a flat quad tinted by its vertices.
+  Picture White() {
+    if (pages_.empty() && !NewPage()) return {};
+    return white_;
+  }
+
+  void Clear() {
+    for (auto& p : pages_) SDL_DestroyTexture(p->tex);
+    pages_.clear();
+    slots_.clear();
+  }
+
+ private:
+  static constexpr int kPad = 2;
+  static constexpr int kWhite = 8;
+  struct Page {
+    SDL_Texture* tex = nullptr;
+    int x = 0, y = 0, rowH = 0;  // the open row of the shelves, at the bottom
+    int live = 0;
+    std::vector<SDL_Rect> freed;
+  };
+
+  bool Room(Page& p, int w, int h, SDL_Rect& slot) {
+    for (size_t i = 0; i < p.freed.size(); ++i)
+      if (p.freed[i].w >= w && p.freed[i].h >= h) {
+        slot = p.freed[i];
+        p.freed.erase(p.freed.begin() + long(i));
+        return true;
+      }
+    if (p.x + w > side_) {
+      p.y += p.rowH;
+      p.x = p.rowH = 0;
+    }
+    if (p.y + h > side_) return false;
+    slot = {p.x, p.y, w, h};
+    p.x += w;
+    p.rowH = std::max(p.rowH, h);
+    return true;
+  }
+
+  Page* NewPage() {
+    SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side_, side_);
+    if (!tex) return nullptr;
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    pages_.push_back(std::make_unique<Page>());
+    Page* p = pages_.back().get();
+    p->tex = tex;
+    if (pages_.size() == 1) {
+      std::vector<uint32_t> white(kWhite * kWhite, 0xffffffffu);
+      SDL_Rect at{0, 0, kWhite, kWhite};
+      SDL_UpdateTexture(tex, &at, white.data(), kWhite * 4);
+      white_ = {tex, {kWhite / 2 - 1, kWhite / 2 - 1, 2, 2}};
+      p->x = kWhite;
+      p->rowH = kWhite;
+    }
+    return p;
+  }
+
+  SDL_Renderer* r_;
+  int side_ = 1024;
+  std::vector<std::unique_ptr<Page>> pages_;
+  std::map<std::tuple<SDL_Texture*, int, int>, SDL_Rect> slots_;  // by the picture's first texel
+  Picture white_;
+};
+
 // ---------------------------------------------------------------- sprites
 
 class SpriteCache {
  public:
-  SpriteCache(SDL_Renderer* r, Assets& a) : r_(r), assets_(a), folder_(SpriteCacheFolder()) {}
+  SpriteCache(SDL_Renderer* r, Assets& a) : r_(r), assets_(a), folder_(SpriteCacheFolder()), atlas_(r) {}
   ~SpriteCache() { Clear(); }
 
-  // A texture good for drawing `name` at w x h pixels; null if the sprite
-  // cannot be drawn (said once) or is a flat colour (see Flat).
-  SDL_Texture* Get(const std::string& name, float w, float h, long frame) {
+  // A picture good for drawing `name` at w x h pixels; no texture if the
+  // sprite cannot be drawn (said once) or is a flat colour (see Flat).
+  Picture Get(const std::string& name, float w, float h, long frame) {
     Source& s = SourceFor(name);
-    if (!s.ok || s.facts.flat) return nullptr;
-    if (!s.svg) return Keep(name, 0, s, TextureOf(IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1)), frame);
+    if (!s.ok || s.facts.flat) return {};
+    if (!s.svg) return Keep(name, 0, s, Upload(IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1)), frame);
     int need = RasterWidth(s, w, h);
     // A raster a little wider serves too, so a sprite that an animation
     // swells and shrinks is not rasterised again at every size.
@@ -97,30 +242,29 @@ class SpriteCache {
     if (best) {
       Raster& r = rasters_[Key(name, best)];
       r.used = frame;
-      return r.tex;
+      return r.pic;
     }
-    SDL_Texture* tex = nullptr;
+    Picture pic;
     if (KeptRaster kept(folder_, s.key, need); kept.view().pixels) {
-      tex = TextureOf(kept.view());
+      pic = Upload(kept.view());
     } else if (noting_ && s.facts.aspect > 0) {
       Note(name, s, need);
-      return nullptr;
+      return {};
     } else {
-      tex = TextureOf(Rasterise(s, need));
+      pic = Upload(Rasterise(s, need));
     }
-    int tw = 0, th = 0;
-    if (tex && s.facts.aspect == 0 && SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) == 0) {
+    if (pic.tex && s.facts.aspect == 0) {
       // A file whose shape its header does not give: known now, check the
       // width covers the height too.
-      s.facts.aspect = float(tw) / float(std::max(1, th));
+      s.facts.aspect = float(pic.src.w) / float(std::max(1, pic.src.h));
       int better = RasterWidth(s, w, h);
       if (better != need) {
-        SDL_DestroyTexture(tex);
+        Release(pic);
         need = better;
-        tex = Load(s, need);
+        pic = Load(s, need);
       }
     }
-    return Keep(name, need, s, tex, frame);
+    return Keep(name, need, s, pic, frame);
   }
 
   // The colour of a sprite that is one plain rectangle (drawn as a filled
@@ -129,6 +273,7 @@ class SpriteCache {
     Source& s = SourceFor(name);
     return s.ok && s.facts.flat ? &s.facts.colour : nullptr;
   }
+  Picture White() { return atlas_.White(); }
 
   // While noting, a sprite that has to be rasterised is noted and left
   // undrawn; MakeNoted then rasterises all of them side by side. The first
@@ -142,7 +287,7 @@ class SpriteCache {
     std::vector<SDL_Surface*> made(noted_.size());
     SideBySide(noted_.size(), [&](size_t i) { made[i] = Rasterise(*noted_[i].source, noted_[i].width); });
     for (size_t i = 0; i < noted_.size(); ++i)
-      Keep(noted_[i].name, noted_[i].width, *noted_[i].source, TextureOf(made[i]), frame);
+      Keep(noted_[i].name, noted_[i].width, *noted_[i].source, Upload(made[i]), frame);
     noted_.clear();
   }
 
@@ -151,7 +296,7 @@ class SpriteCache {
     if (frame % 300 != 0) return;
     for (auto it = rasters_.begin(); it != rasters_.end();) {
       if (it->second.used < frame - 300) {
-        SDL_DestroyTexture(it->second.tex);
+        Release(it->second.pic);
         if (Source* s = it->second.source) s->widths.erase(it->second.width);
         it = rasters_.erase(it);
       } else {
@@ -161,8 +306,9 @@ class SpriteCache {
   }
 
   void Clear() {
-    for (auto& [k, r] : rasters_) SDL_DestroyTexture(r.tex);
+    for (auto& [k, r] : rasters_) Release(r.pic);
     rasters_.clear();
+    atlas_.Clear();
     for (auto& [n, s] : sources_) s.widths.clear();
   }
 
@@ -177,7 +323,7 @@ class SpriteCache {
     std::set<int> widths;  // rasters made
   };
   struct Raster {
-    SDL_Texture* tex;
+    Picture pic;
     long used;
     Source* source;
     int width;
@@ -197,39 +343,54 @@ class SpriteCache {
 
   static std::string Key(const std::string& name, int width) { return name + "#" + std::to_string(width); }
 
-  // Null (said once) for a picture that did not load.
-  SDL_Texture* Keep(const std::string& name, int width, Source& s, SDL_Texture* tex, long frame) {
-    if (!tex) {
+  // No texture (said once) for a picture that did not load.
+  Picture Keep(const std::string& name, int width, Source& s, const Picture& pic, long frame) {
+    if (!pic.tex) {
       LogOnce("sprite '" + name + "' cannot be drawn: " + SDL_GetError());
       s.ok = false;
-      return nullptr;
+      return {};
     }
     std::string key = s.svg ? Key(name, width) : name;
     if (auto it = rasters_.find(key); it != rasters_.end()) {  // a PNG, made before
-      SDL_DestroyTexture(tex);
+      Release(pic);
       it->second.used = frame;
-      return it->second.tex;
+      return it->second.pic;
     }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    rasters_[key] = {tex, frame, s.svg ? &s : nullptr, width};
+    rasters_[key] = {pic, frame, s.svg ? &s : nullptr, width};
     if (s.svg) s.widths.insert(width);
-    return tex;
+    return pic;
   }
 
-  SDL_Texture* TextureOf(SDL_Surface* surf) {
-    if (!surf) return nullptr;
-    SDL_Texture* tex = surf->w > 0 && surf->h > 0 ? SDL_CreateTextureFromSurface(r_, surf) : nullptr;
+  Picture Upload(SDL_Surface* surf) {
+    if (!surf) return {};
+    SDL_Surface* argb = surf->format->format == SDL_PIXELFORMAT_ARGB8888
+                            ? surf
+                            : SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
+    Picture pic;
+    if (argb && argb->w > 0 && argb->h > 0)
+      pic = Upload({argb->w, argb->h, static_cast<const uint32_t*>(argb->pixels), argb->pitch});
+    if (argb != surf) SDL_FreeSurface(argb);
     SDL_FreeSurface(surf);
-    return tex;
+    return pic;
   }
 
-  SDL_Texture* TextureOf(const RasterView& v) {
+  // Into the atlas when small enough, else a texture of its own.
+  Picture Upload(const RasterView& v) {
+    if (Picture pic = atlas_.Add(v); pic.tex) return pic;
     SDL_Texture* tex = SDL_CreateTexture(r_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, v.w, v.h);
     if (tex && SDL_UpdateTexture(tex, nullptr, v.pixels, v.pitch) != 0) {
       SDL_DestroyTexture(tex);
-      return nullptr;
+      return {};
     }
-    return tex;
+    if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    return {tex, {0, 0, v.w, v.h}};
+  }
+
+  void Release(const Picture& pic) {
+    if (atlas_.Owns(pic.tex))
+      atlas_.Remove(pic);
+    else if (pic.tex)
+      SDL_DestroyTexture(pic.tex);
   }
 
   Source& SourceFor(const std::string& name) {
@@ -265,9 +426,9 @@ class SpriteCache {
   }
 
   // From the cache folder when an earlier run made it, else rasterised.
-  SDL_Texture* Load(const Source& s, int width) {
-    if (KeptRaster kept(folder_, s.key, width); kept.view().pixels) return TextureOf(kept.view());
-    return TextureOf(Rasterise(s, width));
+  Picture Load(const Source& s, int width) {
+    if (KeptRaster kept(folder_, s.key, width); kept.view().pixels) return Upload(kept.view());
+    return Upload(Rasterise(s, width));
   }
 
   // Rasterised, and kept in the cache folder for the next run. Touches
@@ -291,6 +452,7 @@ class SpriteCache {
   std::unordered_map<std::string, Raster> rasters_;
   bool noting_ = false;
   std::vector<Noted> noted_;
+  Atlas atlas_;
 };
 
 // ---------------------------------------------------------------- text
@@ -410,29 +572,30 @@ class TextCache {
 
 // ---------------------------------------------------------------- batches
 
-// Pictures drawn one after another from one texture (or untextured quads)
-// go to the renderer as one list of triangles, the tint in the vertices: a
-// renderer pays far more per draw call than per pixel, and a battle draws a
-// health bar back and fill per attacker, all alike.
+// Pictures drawn one after another from one texture (an atlas page, most
+// of them) go to the renderer as one list of triangles, the tint in the
+// vertices: a renderer pays far more per list than per pixel, and a battle
+// draws a health bar back and fill per attacker, all alike.
 class QuadBatch {
  public:
   explicit QuadBatch(SDL_Renderer* r) : r_(r) {}
 
-  // `src` in texels (null: all of it). The quad turns clockwise by `angle`
-  // degrees about `pivot`, measured from its top-left.
-  void Add(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst, const SDL_FPoint& pivot, double angle,
-           SDL_RendererFlip flip, SDL_Color col) {
+  // The quad turns clockwise by `angle` degrees about `pivot`, measured
+  // from its top-left. A flat quad (from a patch of one colour) looks the
+  // same sampled either way, so it never breaks a list.
+  void Add(const Picture& pic, const SDL_FRect& dst, const SDL_FPoint& pivot, double angle, SDL_RendererFlip flip,
+           SDL_Color col, bool flat = false) {
     int tw = 1, th = 1;
-    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-    SDL_Rect all{0, 0, tw, th};
-    if (!src) src = &all;
+    SDL_QueryTexture(pic.tex, nullptr, nullptr, &tw, &th);
+    const SDL_Rect* src = &pic.src;
     // Upright at its own size, a raster is copied pixel for pixel: sampling
     // the nearest texel then looks the same and costs a software renderer
     // a quarter of blending four.
     bool crisp = angle == 0 && std::fabs(float(src->w) - dst.w) <= 1 && std::fabs(float(src->h) - dst.h) <= 1;
-    if (tex != tex_ || crisp != crisp_) Flush();
-    tex_ = tex;
-    crisp_ = crisp;
+    if (pic.tex != tex_ || (!flat && sampling_ != Sampling::Either && (sampling_ == Sampling::Nearest) != crisp))
+      Flush();
+    tex_ = pic.tex;
+    if (!flat) sampling_ = crisp ? Sampling::Nearest : Sampling::Linear;
     float u0 = float(src->x) / float(tw), u1 = float(src->x + src->w) / float(tw);
     float v0 = float(src->y) / float(th), v1 = float(src->y + src->h) / float(th);
     if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
@@ -451,23 +614,21 @@ class QuadBatch {
 
   void Flush() {
     if (verts_.empty()) return;
-    if (tex_) {
-      SDL_SetTextureColorMod(tex_, 255, 255, 255);  // the vertices carry the tint
-      SDL_SetTextureAlphaMod(tex_, 255);
-      SDL_SetTextureScaleMode(tex_, crisp_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    } else {
-      SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
-    }
+    SDL_SetTextureColorMod(tex_, 255, 255, 255);  // the vertices carry the tint
+    SDL_SetTextureAlphaMod(tex_, 255);
+    SDL_SetTextureScaleMode(tex_, sampling_ == Sampling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderGeometry(r_, tex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     verts_.clear();
     indices_.clear();
+    sampling_ = Sampling::Either;
   }
 
  private:
+  enum class Sampling { Either, Nearest, Linear };
   SDL_Renderer* r_;
   SDL_Texture* tex_ = nullptr;
-  bool crisp_ = false;
+  Sampling sampling_ = Sampling::Either;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };
@@ -526,7 +687,7 @@ class SdlBackend final : public Backend {
   };
   void DrawWidgets(GameObject* o, const Canvas& cv, float scale, std::vector<ModalPanel>* modals);
   void DrawImage(const Image& img, const Canvas& cv, float scale);
-  void DrawPie(SDL_Texture* tex, const Placed& at, float fill, const Color& c, float alpha);
+  void DrawPie(const Picture& pic, const Placed& at, float fill, const Color& c, float alpha);
   void DrawText(const Text& t, const Canvas& cv, float scale);
   void DrawTurnPhone();
 
@@ -868,7 +1029,8 @@ bool SdlBackend::InView(const SDL_FRect& dst, const SDL_FPoint& pivot, double an
 void SdlBackend::DrawFlat(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle, const Color& c,
                           const Color& tint, float alpha) {
   Color col{c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
-  batch_->Add(nullptr, nullptr, dst, pivot, angle, SDL_FLIP_NONE, Tinted(col, alpha));
+  Picture white = sprites_->White();
+  if (white.tex) batch_->Add(white, dst, pivot, angle, SDL_FLIP_NONE, Tinted(col, alpha), true);
 }
 
 void SdlBackend::DrawSprites(World& world) {
@@ -899,10 +1061,10 @@ void SdlBackend::DrawSprite(const SpriteRenderer& s) {
     DrawFlat(dst, centre, -o->rotation(), *flat, s.color, s.animAlpha);
     return;
   }
-  SDL_Texture* tex = sprites_->Get(s.sprite.name, w, h, frameNo_);
-  if (!tex) return;
+  Picture pic = sprites_->Get(s.sprite.name, w, h, frameNo_);
+  if (!pic.tex) return;
   int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-  batch_->Add(tex, nullptr, dst, centre, -o->rotation(), static_cast<SDL_RendererFlip>(flip), Tinted(s.color, s.animAlpha));
+  batch_->Add(pic, dst, centre, -o->rotation(), static_cast<SDL_RendererFlip>(flip), Tinted(s.color, s.animAlpha));
 }
 
 void SdlBackend::DrawCanvases(World& world) {
@@ -948,24 +1110,23 @@ void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {
   SDL_FRect whole{at.centre.x - at.w / 2, at.centre.y - at.h / 2, at.w, at.h};
   if (!InView(whole, {at.w / 2, at.h / 2}, at.angle)) return;  // the battle's doors, slid open
   const Color* flat = sprites_->Flat(img.sprite.name);
-  SDL_Texture* tex = flat ? nullptr : sprites_->Get(img.sprite.name, at.w, at.h, frameNo_);
-  if (!tex && !flat) return;
+  Picture pic = flat ? sprites_->White() : sprites_->Get(img.sprite.name, at.w, at.h, frameNo_);
+  if (!pic.tex) return;
   if (partial && img.fillMethod == "radial") {
     Color c = img.color;
     if (flat) c = {c.r * flat->r, c.g * flat->g, c.b * flat->b, c.a * flat->a};
-    DrawPie(tex, at, fill, c, img.animAlpha);
+    DrawPie(pic, at, fill, c, img.animAlpha);
     return;
   }
-  int tw = 1, th = 1;
-  if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
-  SDL_Rect src{0, 0, tw, th};
+  const SDL_Rect full{pic.src};
+  SDL_Rect& src = pic.src;
   SDL_FRect dst{at.centre.x - at.w / 2, at.centre.y - at.h / 2, at.w, at.h};
   if (partial && img.fillMethod == "horizontal") {
-    src.w = static_cast<int>(std::lround(tw * fill));
+    src.w = static_cast<int>(std::lround(full.w * fill));
     dst.w = at.w * fill;
   } else if (partial && img.fillMethod == "vertical") {
-    src.h = static_cast<int>(std::lround(th * fill));
-    src.y = th - src.h;
+    src.h = static_cast<int>(std::lround(full.h * fill));
+    src.y = full.y + full.h - src.h;
     dst.y += at.h * (1 - fill);
     dst.h = at.h * fill;
   }
@@ -975,12 +1136,12 @@ void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {
     return;
   }
   if (src.w <= 0 || src.h <= 0) return;
-  batch_->Add(tex, &src, dst, pivot, at.angle, SDL_FLIP_NONE, Tinted(img.color, img.animAlpha));
+  batch_->Add(pic, dst, pivot, at.angle, SDL_FLIP_NONE, Tinted(img.color, img.animAlpha));
 }
 
 // A pie clockwise from the top, as triangles from the centre to the
 // rectangle's edge; the corners are vertices so the edge stays straight.
-void SdlBackend::DrawPie(SDL_Texture* tex, const Placed& at, float fill, const Color& c, float alpha) {
+void SdlBackend::DrawPie(const Picture& pic, const Placed& at, float fill, const Color& c, float alpha) {
   batch_->Flush();
   float end = fill * 360.f;
   std::vector<float> angles{0};
@@ -990,9 +1151,13 @@ void SdlBackend::DrawPie(SDL_Texture* tex, const Placed& at, float fill, const C
 
   SDL_Color col{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a * alpha)};
   float rad = at.angle * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
+  int tw = 1, th = 1;
+  SDL_QueryTexture(pic.tex, nullptr, nullptr, &tw, &th);
   auto vertex = [&](float u, float v) {  // u right, v up, 0..1 across the widget
     float x = (u - 0.5f) * at.w, y = (0.5f - v) * at.h;
-    return SDL_Vertex{{at.centre.x + x * cs - y * sn, at.centre.y + x * sn + y * cs}, col, {u, 1 - v}};
+    SDL_FPoint texel{(float(pic.src.x) + u * float(pic.src.w)) / float(tw),
+                     (float(pic.src.y) + (1 - v) * float(pic.src.h)) / float(th)};
+    return SDL_Vertex{{at.centre.x + x * cs - y * sn, at.centre.y + x * sn + y * cs}, col, texel};
   };
   std::vector<SDL_Vertex> verts{vertex(0.5f, 0.5f)};
   for (float a : angles) {
@@ -1003,13 +1168,10 @@ void SdlBackend::DrawPie(SDL_Texture* tex, const Placed& at, float fill, const C
   std::vector<int> idx;
   for (int i = 1; i + 1 < static_cast<int>(verts.size()); ++i) idx.insert(idx.end(), {0, i, i + 1});
   // The vertex colours carry the tint; a leftover texture tint would apply twice.
-  if (tex) {
-    SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, 255);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  }
-  SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
+  SDL_SetTextureColorMod(pic.tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(pic.tex, 255);
+  SDL_SetTextureScaleMode(pic.tex, SDL_ScaleModeLinear);
+  SDL_RenderGeometry(renderer_, pic.tex, verts.data(), static_cast<int>(verts.size()), idx.data(),
                      static_cast<int>(idx.size()));
 }
 
