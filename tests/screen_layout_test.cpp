@@ -468,6 +468,37 @@ TEST(BattleHud, TheTopPlateHoldsTheCounters) {
   EXPECT_EQ(r.str(), "");
 }
 
+// The end and options panels pop in from a fraction of their size: while
+// they grow, the rest of the battle's interface keeps its size.
+TEST(BattleHud, APanelPoppingInLeavesTheInterfaceItsSize) {
+  Report r;
+  for (Display d : {Screen(800, 480), Screen(1280, 720), Screen(2340, 1080, 400)}) {
+    auto s = Start(-1, 1, d);
+    s->Frames(2);
+    ScreenFrame f = s->world().screen();
+    eng::GameObject* ui = s->world().Find("UI");
+    ASSERT_TRUE(ui);
+    auto* cv = ui->GetComponent<eng::Canvas>();
+    ASSERT_TRUE(cv);
+    float rest = eng::CanvasScale(*cv, f);
+    for (const char* name : {"PanelWin", "PanelOver", "PanelOption"}) {
+      eng::GameObject* panel = ui->FindChild(name);
+      ASSERT_TRUE(panel) << name;
+      eng::Vec3 was = panel->localScale();
+      panel->SetActive(true);
+      panel->setLocalScale({0.3f, 0.3f, 1});
+      float popping = eng::CanvasScale(*cv, f);
+      if (std::fabs(popping - rest) > 1e-4f * rest)
+        r.Fail(std::to_string(d.width) + "x" + std::to_string(d.height),
+               std::string(name) + " at a third of its size scales the interface from " + std::to_string(rest) +
+                   " to " + std::to_string(popping));
+      panel->setLocalScale(was);
+      panel->SetActive(false);
+    }
+  }
+  EXPECT_EQ(r.str(), "");
+}
+
 // From 4:3 to 21:9 the ground reaches every edge of the view: the menu, the
 // map and every level's battle show land, never the void beyond it.
 TEST(Scenes, TheGroundFillsTheViewAtEveryShape) {

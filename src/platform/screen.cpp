@@ -67,9 +67,17 @@ struct Smallest {
   float line = std::numeric_limits<float>::max();
 };
 
-void FindSmallest(const GameObject* o, const Canvas& cv, Smallest& m) {
+// A panel's own scale is left out: panels pop in from a fraction of their
+// size, and their buttons in mid-animation must not blow up the whole canvas.
+void FindSmallest(const GameObject* o, const Canvas& cv, Smallest& m, Vec2 undo = {1, 1}) {
   if (auto* own = o->GetComponent<Canvas>(); own && own != &cv) return;
+  if (o->GetComponent<Modal>()) {
+    Vec3 own = o->localScale();
+    if (own.x != 0 && own.y != 0) undo = {undo.x / own.x, undo.y / own.y};
+  }
   Vec3 s = o->lossyScale();
+  s.x *= undo.x;
+  s.y *= undo.y;
   for (auto* b : o->GetComponents<Button>()) {
     float side = std::min(std::fabs(b->size.x * s.x), std::fabs(b->size.y * s.y));
     if (side > 0) m.button = std::min(m.button, side);
@@ -78,7 +86,7 @@ void FindSmallest(const GameObject* o, const Canvas& cv, Smallest& m) {
     float line = t->fontSize * std::fabs(s.y);
     if (line > 0) m.line = std::min(m.line, line);
   }
-  for (auto* ch : o->children()) FindSmallest(ch, cv, m);
+  for (auto* ch : o->children()) FindSmallest(ch, cv, m, undo);
 }
 
 bool TakesTaps(const GameObject* o) {
