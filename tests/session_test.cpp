@@ -217,4 +217,5 @@ TEST(Session, TheMusicStreamsAndIsHeardUntilSilenced) {
   EXPECT_TRUE(Mix_PlayingMusic());
   backend.audio().Stop(999);
   EXPECT_EQ(Mix_Playing(-1), 0);
+  EXPECT_TRUE(Mix_PlayingMusic()) << "another source's stop ended the music";
 }

@@ -170,6 +170,10 @@ bool Session::Frame() {
   eng::AppEvents app = backend_.TakeAppEvents();
   // Out of sight nothing sounds; a focus loss pauses the battle (below) but
   // keeps the music, which a window taking the focus would otherwise end.
+  if ((app.hidden || app.shown) && app.hidden != outOfSight_) {
+    outOfSight_ = app.hidden;
+    eng::Log(outOfSight_ ? "Out of sight: every sound paused." : "Back in sight: sound resumed.");
+  }
   if (app.hidden) backend_.audio().SetPaused(true);
   if (app.shown) backend_.audio().SetPaused(false);
   fixed_.Gather(p, app);

@@ -77,6 +77,7 @@ class Session {
   JournalPointer pointer_;
   JournalWriter journal_;
   bool recording_ = false;
+  bool outOfSight_ = false;  // said in the log when it changes, as a silent run's first clue
   std::optional<ParsedJournal> replay_;
   size_t replayNext_ = 0;
   double replaySpeed_ = 1;
