@@ -33,7 +33,8 @@ start_once() {
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
 mkdir -p "$work/data"
-"$game" --level 1 --window 1920x1080 --frames 1 --data-dir "$work/data" >/dev/null 2>&1 || true  # disk caches warm
+# Disk caches warm; its rasters kept in a folder of its own, not the user's.
+XDG_CACHE_HOME=$work/warmup "$game" --level 1 --window 1920x1080 --frames 1 --data-dir "$work/data" >/dev/null 2>&1 || true
 cold=$(for i in $(seq "$runs"); do rm -rf "$work/cold"; start_once "$work/cold"; done | median)
 rm -rf "$work/warm"
 start_once "$work/warm" >/dev/null

@@ -83,7 +83,6 @@ class SdlSmoke : public ::testing::Test {
         << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 64 64'>"
            "<rect width='64' height='64' fill='#ffffff'/></svg>";
     assets_ = std::make_unique<eng::Assets>(dir_.string());
-    setenv("XDG_CACHE_HOME", (dir_ / "cache").c_str(), 1);  // rasters kept here, not in the user's folder
     std::string error;
     backend_ = eng::MakeSdlBackend(*assets_, {kWinW, kWinH, 0, true, "smoke"}, &error);
     ASSERT_TRUE(backend_) << error;

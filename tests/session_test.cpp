@@ -6,9 +6,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "audio/sound_players.h"
 #include "battle/manager.h"
@@ -132,6 +135,43 @@ TEST(Session, ANewDataFolderIsMadeAndKeepsTheProgress) {
     EXPECT_EQ(session.store().GetInt("Lock"), 2);
   }
   fs::remove_all(root);
+}
+
+// With no folder named, progress is kept in the user's data folder; with no
+// home at all, for this run only. Run in the private home the test main
+// gives each test: the developer's own progress must stay out of reach.
+TEST(Session, ProgressLivesInTheUsersDataFolder) {
+  namespace fs = std::filesystem;
+  const char* given = std::getenv("HOME");
+  ASSERT_TRUE(given && std::string(given).rfind(fs::temp_directory_path().string(), 0) == 0)
+      << "the test's home is not a temporary folder: " << (given ? given : "(none)");
+  const fs::path home = given, xdg = home / "xdg";
+  struct Case {
+    const char* name;
+    const char* xdgData;
+    const char* home;
+    std::vector<fs::path> files;
+  } cases[] = {
+      {"XDG_DATA_HOME", xdg.c_str(), home.c_str(), {xdg / "studio/towerdefence/progress.db"}},
+      {"HOME alone", nullptr, home.c_str(), {home / ".local/share/studio/towerdefence/progress.db"}},
+      {"neither", nullptr, nullptr, {}},
+  };
+  for (auto& c : cases) {
+    for (auto& e : fs::directory_iterator(home)) fs::remove_all(e.path());
+    for (auto [name, value] : {std::pair{"XDG_DATA_HOME", c.xdgData}, std::pair{"HOME", c.home}})
+      value ? setenv(name, value, 1) : unsetenv(name);
+    eng::HeadlessBackend backend;
+    {
+      game::Session session({}, backend);
+      session.store().SetInt("Lock", 3);
+      EXPECT_EQ(session.store().GetInt("Lock"), 3) << c.name;
+    }
+    std::vector<fs::path> files;
+    for (auto& e : fs::recursive_directory_iterator(home))
+      if (e.path().filename() == "progress.db") files.push_back(e.path());
+    EXPECT_EQ(files, c.files) << c.name;
+  }
+  setenv("HOME", home.c_str(), 1);
 }
 
 namespace {
