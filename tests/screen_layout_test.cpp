@@ -197,9 +197,10 @@ void CheckControls(eng::World& world, eng::GameObject* root, const std::string& 
 }
 
 // The game started as main() does, by default on an 800 x 480 screen of
-// unknown density.
-std::unique_ptr<testing_world::PlayedSession> Start(int scene, int level, Display d = Screen(kSmallW, kSmallH)) {
-  auto s = std::make_unique<testing_world::PlayedSession>(level, d.width, d.height, scene, d.dpi);
+// unknown density, three frames in.
+std::unique_ptr<testing_world::PlayedSession> Start(int scene, int level, Display d = Screen(kSmallW, kSmallH),
+                                                    const std::map<std::string, int>& saved = {}) {
+  auto s = std::make_unique<testing_world::PlayedSession>(level, d.width, d.height, scene, d.dpi, saved);
   s->Frames(1);
   return s;
 }
@@ -283,19 +284,10 @@ TEST(BattleHud, InfoPagesLeaveEveryHudButtonInSightAtEveryShape) {
   for (Display d : {Screen(1024, 768), Screen(2048, 1536, 264), Screen(800, 480), Screen(1280, 720),
                     Screen(2340, 1080, 400), Screen(2520, 1080)}) {
     std::string where = std::to_string(d.width) + "x" + std::to_string(d.height) + "@" + std::to_string(int(d.dpi));
-    eng::HeadlessBackend backend;
-    backend.SetDisplay(d);
-    game::SessionOptions o;
-    o.memoryStore = true;
-    o.level = 1;
-    game::Session s(o, backend);
-    s.store().SetInt("Hero1", 1);
-    std::string error;
-    ASSERT_TRUE(s.Start(&error)) << error;
-    for (int i = 0; i < 3; ++i) s.Frame();
-    ScreenFrame f = s.world().screen();
-    eng::GameObject* ui = s.world().Find("UI");
-    eng::GameObject* info = s.world().Find("Canvas_Info");
+    auto s = Start(-1, 1, d, {{"Hero1", 1}});
+    ScreenFrame f = s->world().screen();
+    eng::GameObject* ui = s->world().Find("UI");
+    eng::GameObject* info = s->world().Find("Canvas_Info");
     ASSERT_TRUE(ui && info);
     std::vector<std::pair<std::string, Box>> buttons;
     std::function<void(eng::GameObject*)> visit = [&](eng::GameObject* o) {
@@ -360,33 +352,22 @@ TEST(Scenes, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
   for (const char* name : {"Menu", "Map", "Battle"}) {
     for (Display d : {Screen(1024, 768), Screen(2048, 1536, 264), Screen(800, 480), Screen(1280, 720),
                       Screen(2340, 1080, 400), Screen(2520, 1080)}) {
-      eng::HeadlessBackend backend;
-      backend.SetDisplay(d);
-      game::SessionOptions o;
-      o.memoryStore = true;
-      if (std::string(name) == "Battle")
-        o.level = 1;
-      else
-        o.scene = assets.sceneIndex(name);
-      game::Session s(o, backend);
-      s.store().SetInt("Hero1", 1);
-      std::string error;
-      ASSERT_TRUE(s.Start(&error)) << error;
-      for (int i = 0; i < 3; ++i) s.Frame();
-      ScreenFrame f = s.world().screen();
-      std::vector<eng::GameObject*> panels = PanelsOf(s.world());
+      bool battle = std::string(name) == "Battle";
+      auto s = Start(battle ? -1 : assets.sceneIndex(name), battle ? 1 : 0, d, {{"Hero1", 1}});
+      ScreenFrame f = s->world().screen();
+      std::vector<eng::GameObject*> panels = PanelsOf(s->world());
       ASSERT_FALSE(panels.empty()) << name;
       for (size_t k = 0; k <= panels.size(); ++k) {
         eng::GameObject* open = k < panels.size() ? panels[k] : nullptr;
         if (open) open->SetActive(true);
-        s.Frame();
+        s->Frames(1);
         std::string where = std::string(name) + " " + std::to_string(d.width) + "x" + std::to_string(d.height) +
                             (open ? " with " + open->name : "");
         std::vector<std::pair<std::string, Box>> buttons, widgets;
         if (open)
           ShownWidgets(open, f, buttons, widgets);
         else
-          for (auto* root : std::vector<eng::GameObject*>(s.world().roots())) ShownWidgets(root, f, buttons, widgets);
+          for (auto* root : std::vector<eng::GameObject*>(s->world().roots())) ShownWidgets(root, f, buttons, widgets);
         auto inside = [&](const Box& b) {
           return b.x0 >= -0.5f && b.y0 >= -0.5f && b.x1 <= f.box.w + 0.5f && b.y1 <= f.box.h + 0.5f;
         };
@@ -404,7 +385,7 @@ TEST(Scenes, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
         // screen do not count. The battle lays its counters over their plate.
         if (!open && std::string(name) != "Battle") {
           std::vector<std::pair<std::string, Box>> groups;
-          for (auto* cv : s.world().FindObjectsOfType<eng::Canvas>())
+          for (auto* cv : s->world().FindObjectsOfType<eng::Canvas>())
             if (cv->screenSpace && cv->enabled())
               for (auto* root : cv->gameObject()->children()) {
                 std::vector<std::pair<std::string, Box>> mine;
@@ -421,7 +402,7 @@ TEST(Scenes, ButtonsInSightApartAndPanelsWholeAtEveryShape) {
                 r.Fail(where, groups[i].first + " overlaps " + groups[j].first);
         }
         if (open) open->SetActive(false);
-        s.Frame();
+        s->Frames(1);
       }
     }
   }
@@ -434,17 +415,9 @@ TEST(BattleHud, TheTopPlateHoldsTheCounters) {
   Report r;
   for (Display d : {Screen(800, 480), Screen(1280, 720), Screen(2340, 1080, 400), Screen(1024, 768)}) {
     std::string where = std::to_string(d.width) + "x" + std::to_string(d.height);
-    eng::HeadlessBackend backend;
-    backend.SetDisplay(d);
-    game::SessionOptions o;
-    o.memoryStore = true;
-    o.level = 1;
-    game::Session s(o, backend);
-    std::string error;
-    ASSERT_TRUE(s.Start(&error)) << error;
-    for (int i = 0; i < 3; ++i) s.Frame();
-    ScreenFrame f = s.world().screen();
-    eng::GameObject* ui = s.world().Find("UI");
+    auto s = Start(-1, 1, d);
+    ScreenFrame f = s->world().screen();
+    eng::GameObject* ui = s->world().Find("UI");
     ASSERT_TRUE(ui);
     auto box = [&](const char* name) {
       eng::GameObject* o = ui->FindChild(name);
@@ -504,32 +477,22 @@ TEST(BattleHud, APanelPoppingInLeavesTheInterfaceItsSize) {
 TEST(Scenes, TheGroundFillsTheViewAtEveryShape) {
   Report r;
   eng::Assets assets(TD_ASSETS_DIR);
-  std::vector<game::SessionOptions> starts;
-  for (const char* name : {"Menu", "Map"}) {
-    game::SessionOptions o;
-    o.scene = assets.sceneIndex(name);
-    starts.push_back(o);
-  }
-  for (int level = 1; assets.TemplateExists("Level/Level" + std::to_string(level)); ++level) {
-    game::SessionOptions o;
-    o.level = level;
-    starts.push_back(o);
-  }
-  for (game::SessionOptions o : starts) {
+  struct Where {
+    int scene, level;
+  };
+  std::vector<Where> starts;
+  for (const char* name : {"Menu", "Map"}) starts.push_back({assets.sceneIndex(name), 0});
+  for (int level = 1; assets.TemplateExists("Level/Level" + std::to_string(level)); ++level)
+    starts.push_back({-1, level});
+  for (Where o : starts) {
     for (Display d : {Screen(1024, 768), Screen(2520, 1080)}) {
-      eng::HeadlessBackend backend;
-      backend.SetDisplay(d);
-      o.memoryStore = true;
-      game::Session s(o, backend);
-      std::string error;
-      ASSERT_TRUE(s.Start(&error)) << error;
-      for (int i = 0; i < 3; ++i) s.Frame();
-      eng::Camera* cam = s.world().mainCamera();
+      auto s = Start(o.scene, o.level, d);
+      eng::Camera* cam = s->world().mainCamera();
       ASSERT_NE(cam, nullptr);
       Vec2 c = cam->gameObject()->position().xy();
       float hw = cam->halfWidth(), hh = cam->orthographicSize;
       std::vector<std::pair<Vec2, Vec2>> grounds;  // lower-left, upper-right
-      s.world().ForEachActive([&](eng::GameObject* g) {
+      s->world().ForEachActive([&](eng::GameObject* g) {
         auto* sr = g->GetComponent<eng::SpriteRenderer>();
         if (!sr || !sr->shown || sr->sortingOrder > -100) return;
         eng::Vec3 p = g->position(), k = g->lossyScale();

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -14,8 +15,10 @@ namespace testing_world {
 
 class PlayedSession {
  public:
-  // `level` > 0: that level's battle; otherwise `scene`.
-  explicit PlayedSession(int level, int w = 1280, int h = 720, int scene = -1, float dpi = 0) {
+  // `level` > 0: that level's battle; otherwise `scene`. `saved`: progress
+  // the player already has when the game starts.
+  explicit PlayedSession(int level, int w = 1280, int h = 720, int scene = -1, float dpi = 0,
+                         const std::map<std::string, int>& saved = {}) {
     eng::Display d;
     d.width = w;
     d.height = h;
@@ -26,6 +29,7 @@ class PlayedSession {
     o.level = level;
     o.scene = scene;
     session_ = std::make_unique<game::Session>(o, backend_);
+    for (auto& [key, value] : saved) session_->store().SetInt(key, value);
     std::string error;
     EXPECT_TRUE(session_->Start(&error)) << error;
     Frames(2);
