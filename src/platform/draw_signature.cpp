@@ -1,6 +1,8 @@
 #include "platform/draw_signature.h"
 
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "platform/drawing.h"
@@ -10,22 +12,23 @@ namespace eng {
 
 namespace {
 
+// A word at a time: this runs over every drawn thing every frame, a
+// thousand attackers in a crowded battle.
 class Mix {
  public:
-  void Bytes(const void* p, size_t n) {
-    auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= b[i];
-      h_ *= 1099511628211ull;
-    }
+  void Word(uint64_t w) {
+    h_ ^= w;
+    h_ *= 1099511628211ull;
+    h_ ^= h_ >> 29;
   }
-  void Add(float f) { Bytes(&f, sizeof f); }
-  void Add(int i) { Bytes(&i, sizeof i); }
+  void Add(float f) {
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Word(bits);
+  }
+  void Add(int i) { Word(static_cast<uint32_t>(i)); }
   void Add(bool b) { Add(b ? 1 : 2); }
-  void Add(const std::string& s) {
-    Add(static_cast<int>(s.size()));
-    Bytes(s.data(), s.size());
-  }
+  void Add(const std::string& s) { Word(std::hash<std::string>{}(s)); }
   void Add(Vec2 v) {
     Add(v.x);
     Add(v.y);
@@ -76,25 +79,33 @@ uint64_t DrawSignature(const World& world, const Display& display) {
     m.Add(cam->aspect);
     m.Add(cam->background);
   }
+  // The drawn kinds have no subclasses, so their type table tells them
+  // apart, far cheaper than a cast per component.
+  const TypeInfo *sprite = &TypeOf<SpriteRenderer>(), *image = &TypeOf<Image>(), *text = &TypeOf<Text>(),
+                 *canvas = &TypeOf<Canvas>();
   world.ForEachActive([&](GameObject* o) {
     for (auto& c : o->components()) {
       if (!c->enabled()) continue;
       Component* p = c.get();
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(p)) {
+      const TypeInfo* type = &p->type();
+      if (type == sprite) {
+        auto* s = static_cast<const SpriteRenderer*>(p);
         m.Visual(*s, 1);
         m.Add(s->sprite.name);
         m.Add(s->size);
         m.Add(s->sortingOrder);
         m.Add(s->shown);
         m.Add(s->pivot);
-      } else if (auto* img = dynamic_cast<const Image*>(p)) {
+      } else if (type == image) {
+        auto* img = static_cast<const Image*>(p);
         m.Visual(*img, 2);
         m.Add(img->sprite.name);
         m.Add(img->size);
         m.Add(img->fillAmount);
         m.Add(img->fillMethod);
         m.Add(img->shown);
-      } else if (auto* t = dynamic_cast<const Text*>(p)) {
+      } else if (type == text) {
+        auto* t = static_cast<const Text*>(p);
         m.Visual(*t, 3);
         m.Add(t->text);
         m.Add(t->size);
@@ -103,7 +114,8 @@ uint64_t DrawSignature(const World& world, const Display& display) {
         m.Add(t->bold);
         m.Add(t->outline);
         m.Add(t->wrap);
-      } else if (auto* cv = dynamic_cast<const Canvas*>(p)) {
+      } else if (type == canvas) {
+        auto* cv = static_cast<const Canvas*>(p);
         m.Add(4);
         m.Add(cv->screenSpace);
         m.Add(cv->sortingOrder);
