@@ -205,6 +205,53 @@ TEST_F(SdlSmoke, PicturesKeepOrderMirrorAndReachIntoTheViewWhenTurned) {
   EXPECT_TRUE(Is(shot->AtWorld({10, -1}), kBackground));
 }
 
+// A picture is drawn only where its texels can show: a quad cut by the
+// view's edge and one trimmed of its clear margins must still show each
+// part of the picture in its place, mirrored or not; a solid picture drawn
+// half see-through still blends.
+TEST_F(SdlSmoke, PicturesCutToTheViewAndToTheirVisiblePartShowEachPartInItsPlace) {
+  // A block of four colours with clear margins of 8, 16, 4 and 20 texels
+  // (left, right, top, bottom).
+  std::ofstream(dir_ / "sprites" / "quarters.svg")
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='64' height='64' viewBox='0 0 64 64'>"
+         "<rect x='8' y='4' width='20' height='20' fill='#ff0000'/><rect x='28' y='4' width='20' height='20' "
+         "fill='#00ff00'/><rect x='8' y='24' width='20' height='20' fill='#0000ff'/><rect x='28' y='24' "
+         "width='20' height='20' fill='#ffffff'/></svg>";
+  auto quarters = [&](Vec2 at, float scaleX) {
+    auto* s = Sprite(at, {1, 1, 1, 1});
+    s->sprite = {"quarters"};
+    s->size = {4, 4};  // a texel is 1/16 unit: the block spans x -1.5..1 and y -0.75..1.75 about its point
+    s->gameObject()->setLocalScale({scaleX, 1, 1});
+  };
+  quarters({-11, 2}, 1);  // the view's left edge is at x = -11.67
+  quarters({4, 4}, -1);   // mirrored, its top beyond the view's top at y = 5
+  std::ofstream(dir_ / "sprites" / "banner.svg")  // too large to share a texture; two shapes, so not flat
+      << "<svg xmlns='http://www.w3.org/2000/svg' width='600' height='50' viewBox='0 0 600 50'>"
+         "<rect width='600' height='50' fill='#ff0000'/><circle cx='25' cy='25' r='20' fill='#ff0000'/></svg>";
+  for (float y : {-2.f, -4.f}) {
+    auto* s = Sprite({0, y}, {1, 1, 1, y < -3 ? 0.5f : 1.f});
+    s->sprite = {"banner"};
+    s->size = {12.5f, 1.04f};
+  }
+
+  auto shot = Render();
+  ASSERT_TRUE(shot->ok());
+  EXPECT_TRUE(Is(shot->AtWorld({-11.5f, 3.2f}), kRed)) << "the cut quarter keeps its own texels";
+  EXPECT_TRUE(Is(shot->AtWorld({-11.1f, 3.2f}), kGreen));
+  EXPECT_TRUE(Is(shot->AtWorld({-11.5f, 1.6f}), kBlue));
+  EXPECT_TRUE(Is(shot->AtWorld({-10.4f, 3.2f}), kGreen));
+  EXPECT_TRUE(Is(shot->AtWorld({-10.4f, 1.6f}), kWhite));
+  EXPECT_TRUE(Is(shot->AtWorld({-9.8f, 2}), kBackground)) << "the clear margin stays clear";
+  EXPECT_TRUE(Is(shot->At(kBar - 5, kWinH / 2 - 2 * kPpu), kBars)) << "nothing drawn beside the view";
+  EXPECT_TRUE(Is(shot->AtWorld({3.5f, 4.8f}), kGreen)) << "mirrored: the right-hand quarters on the left";
+  EXPECT_TRUE(Is(shot->AtWorld({4.5f, 4.8f}), kRed));
+  EXPECT_TRUE(Is(shot->AtWorld({3.5f, 4}), kWhite));
+  EXPECT_TRUE(Is(shot->AtWorld({5.3f, 4}), kBlue));
+  EXPECT_TRUE(Is(shot->AtWorld({2.7f, 4}), kBackground)) << "the wide margin, mirrored to the left";
+  EXPECT_TRUE(Is(shot->AtWorld({0, -2}), kRed));
+  EXPECT_TRUE(Is(shot->AtWorld({0, -4}), Rgb{153, 51, 76})) << "a solid picture at half alpha still blends";
+}
+
 // Small pictures share a few textures, so a picture's texels start where
 // the packing put it: a fill of one far into its texture still shows its
 // own part of its own picture.

@@ -84,7 +84,38 @@ void SideBySide(size_t n, const Job& job) {
 struct Picture {
   SDL_Texture* tex = nullptr;
   SDL_Rect src{};
+  bool opaque = false;  // every texel solid, in a texture of its own
+  // Where its visible texels are, within `src` and a texel wider each way
+  // so that blending at the edge sees what it would without the cut; empty
+  // when that is all of it.
+  SDL_Rect visible{};
 };
+
+// The smallest rectangle holding every texel that is not fully clear.
+SDL_Rect VisibleArea(const RasterView& v) {
+  int x0 = v.w, y0 = v.h, x1 = -1, y1 = -1;
+  for (int y = 0; y < v.h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(v.pixels) + size_t(y) * v.pitch);
+    for (int x = 0; x < v.w; ++x)
+      if (row[x] >> 24) {
+        x0 = std::min(x0, x), x1 = std::max(x1, x);
+        y0 = std::min(y0, y), y1 = std::max(y1, y);
+      }
+  }
+  if (x1 < 0) return {0, 0, 0, 0};
+  x0 = std::max(0, x0 - 1), y0 = std::max(0, y0 - 1);
+  x1 = std::min(v.w - 1, x1 + 1), y1 = std::min(v.h - 1, y1 + 1);
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+bool EverySolid(const RasterView& v) {
+  for (int y = 0; y < v.h; ++y) {
+    auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(v.pixels) + size_t(y) * v.pitch);
+    for (int x = 0; x < v.w; ++x)
+      if ((row[x] >> 24) != 0xff) return false;
+  }
+  return true;
+}
 
 // Small rasters share a few large textures, and flat quads draw from a
 // white patch of the first: a battle's attackers, their shadows and bars
@@ -130,7 +161,9 @@ class Atlas {
     }
     ++page->live;
     slots_[{page->tex, slot.x + kPad, slot.y + kPad}] = slot;
-    return {page->tex, {slot.x + kPad, slot.y + kPad, v.w, v.h}};
+    SDL_Rect seen = VisibleArea(v);
+    if (seen.w == v.w && seen.h == v.h) seen = {};
+    return {page->tex, {slot.x + kPad, slot.y + kPad, v.w, v.h}, false, seen};
   }
 
   bool Owns(SDL_Texture* tex) const {
@@ -232,18 +265,15 @@ class SpriteCache {
   Picture Get(const std::string& name, float w, float h, long frame) {
     Source& s = SourceFor(name);
     if (!s.ok || s.facts.flat) return {};
-    if (!s.svg) return Keep(name, 0, s, Upload(IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1)), frame);
+    if (!s.svg) {  // a PNG has one picture, whatever the size
+      if (auto it = s.rasters.find(0); it != s.rasters.end()) return Use(it->second, frame);
+      return Keep(name, 0, s, Upload(IMG_Load_RW(SDL_RWFromConstMem(s.bytes.data(), int(s.bytes.size())), 1)), frame);
+    }
     int need = RasterWidth(s, w, h);
     // A raster a little wider serves too, so a sprite that an animation
     // swells and shrinks is not rasterised again at every size.
-    int best = 0;
-    for (int have : s.widths)
-      if (have >= need && have <= need * kReuse && (!best || have < best)) best = have;
-    if (best) {
-      Raster& r = rasters_[Key(name, best)];
-      r.used = frame;
-      return r.pic;
-    }
+    if (auto it = s.rasters.lower_bound(need); it != s.rasters.end() && it->first <= need * kReuse)
+      return Use(it->second, frame);
     Picture pic;
     if (KeptRaster kept(folder_, s.key, need); kept.view().pixels) {
       pic = Upload(kept.view());
@@ -294,39 +324,38 @@ class SpriteCache {
   // Drops rasters not drawn for a while (old window sizes, gone objects).
   void Sweep(long frame) {
     if (frame % 300 != 0) return;
-    for (auto it = rasters_.begin(); it != rasters_.end();) {
-      if (it->second.used < frame - 300) {
-        Release(it->second.pic);
-        if (Source* s = it->second.source) s->widths.erase(it->second.width);
-        it = rasters_.erase(it);
-      } else {
-        ++it;
+    for (auto& [name, s] : sources_)
+      for (auto it = s.rasters.begin(); it != s.rasters.end();) {
+        if (it->second.used < frame - 300) {
+          Release(it->second.pic);
+          it = s.rasters.erase(it);
+        } else {
+          ++it;
+        }
       }
-    }
   }
 
   void Clear() {
-    for (auto& [k, r] : rasters_) Release(r.pic);
-    rasters_.clear();
+    for (auto& [name, s] : sources_) {
+      for (auto& [width, r] : s.rasters) Release(r.pic);
+      s.rasters.clear();
+    }
     atlas_.Clear();
-    for (auto& [n, s] : sources_) s.widths.clear();
   }
 
  private:
   static constexpr float kReuse = 1.25f;
+  struct Raster {
+    Picture pic;
+    long used;
+  };
   struct Source {
     bool ok = false;
     bool svg = false;
     std::string bytes;
     uint64_t key = 0;  // of the file's content
     SvgFacts facts;
-    std::set<int> widths;  // rasters made
-  };
-  struct Raster {
-    Picture pic;
-    long used;
-    Source* source;
-    int width;
+    std::map<int, Raster> rasters;  // by width; a PNG's at 0
   };
   struct Noted {
     std::string name;
@@ -341,7 +370,10 @@ class SpriteCache {
     noted_.push_back({name, &s, width});
   }
 
-  static std::string Key(const std::string& name, int width) { return name + "#" + std::to_string(width); }
+  static Picture Use(Raster& r, long frame) {
+    r.used = frame;
+    return r.pic;
+  }
 
   // No texture (said once) for a picture that did not load.
   Picture Keep(const std::string& name, int width, Source& s, const Picture& pic, long frame) {
@@ -350,14 +382,11 @@ class SpriteCache {
       s.ok = false;
       return {};
     }
-    std::string key = s.svg ? Key(name, width) : name;
-    if (auto it = rasters_.find(key); it != rasters_.end()) {  // a PNG, made before
+    auto [it, fresh] = s.rasters.try_emplace(width, Raster{pic, frame});
+    if (!fresh) {  // made meanwhile (a noted one drawn twice)
       Release(pic);
-      it->second.used = frame;
-      return it->second.pic;
+      return Use(it->second, frame);
     }
-    rasters_[key] = {pic, frame, s.svg ? &s : nullptr, width};
-    if (s.svg) s.widths.insert(width);
     return pic;
   }
 
@@ -383,7 +412,7 @@ class SpriteCache {
       return {};
     }
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return {tex, {0, 0, v.w, v.h}};
+    return {tex, {0, 0, v.w, v.h}, EverySolid(v)};
   }
 
   void Release(const Picture& pic) {
@@ -449,7 +478,6 @@ class SpriteCache {
   Assets& assets_;
   std::string folder_;
   std::unordered_map<std::string, Source> sources_;  // nodes: a Source never moves
-  std::unordered_map<std::string, Raster> rasters_;
   bool noting_ = false;
   std::vector<Noted> noted_;
   Atlas atlas_;
@@ -576,9 +604,17 @@ class TextCache {
 // of them) go to the renderer as one list of triangles, the tint in the
 // vertices: a renderer pays far more per list than per pixel, and a battle
 // draws a health bar back and fill per attacker, all alike.
+//
+// A software renderer also has a much cheaper way for an upright quad than
+// for two triangles, and it takes it only while every corner of its list
+// lies inside the view and the list is short enough to reach it whole. So
+// upright quads are cut to the view here, and long lists are sent in parts.
 class QuadBatch {
  public:
   explicit QuadBatch(SDL_Renderer* r) : r_(r) {}
+
+  // The drawing area, from (0, 0); upright quads are cut to it.
+  void SetView(float w, float h) { viewW_ = w, viewH_ = h; }
 
   // The quad turns clockwise by `angle` degrees about `pivot`, measured
   // from its top-left. A flat quad (from a patch of one colour) looks the
@@ -592,33 +628,50 @@ class QuadBatch {
     // the nearest texel then looks the same and costs a software renderer
     // a quarter of blending four.
     bool crisp = angle == 0 && std::fabs(float(src->w) - dst.w) <= 1 && std::fabs(float(src->h) - dst.h) <= 1;
-    if (pic.tex != tex_ || (!flat && sampling_ != Sampling::Either && (sampling_ == Sampling::Nearest) != crisp))
+    // A solid picture drawn solid needs no blending, and a renderer skips
+    // whatever it covers.
+    bool solid = pic.opaque && col.a == 255;
+    if (pic.tex != tex_ || (!flat && sampling_ != Sampling::Either && (sampling_ == Sampling::Nearest) != crisp) ||
+        solid != solid_ || verts_.size() >= 4 * kMostQuads)
       Flush();
     tex_ = pic.tex;
+    solid_ = solid;
     if (!flat) sampling_ = crisp ? Sampling::Nearest : Sampling::Linear;
-    float u0 = float(src->x) / float(tw), u1 = float(src->x + src->w) / float(tw);
-    float v0 = float(src->y) / float(th), v1 = float(src->y + src->h) / float(th);
-    if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
-    if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+    // Only the part holding visible texels is drawn: most of a small
+    // picture's corners are clear, and clear pixels cost as much as any.
+    SDL_Rect part = pic.visible.w > 0 ? pic.visible : SDL_Rect{0, 0, src->w, src->h};
+    float fx0 = float(part.x) / float(src->w), fx1 = float(part.x + part.w) / float(src->w);
+    float fy0 = float(part.y) / float(src->h), fy1 = float(part.y + part.h) / float(src->h);
+    float u0 = float(src->x + part.x) / float(tw), u1 = float(src->x + part.x + part.w) / float(tw);
+    float v0 = float(src->y + part.y) / float(th), v1 = float(src->y + part.y + part.h) / float(th);
+    if (flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1), fx0 = 1 - fx0, fx1 = 1 - fx1, std::swap(fx0, fx1);
+    if (flip & SDL_FLIP_VERTICAL) std::swap(v0, v1), fy0 = 1 - fy0, fy1 = 1 - fy1, std::swap(fy0, fy1);
+    float lx0 = fx0 * dst.w, lx1 = fx1 * dst.w, ly0 = fy0 * dst.h, ly1 = fy1 * dst.h;  // from the top-left
+    if (angle == 0) {
+      AddUpright({dst.x + lx0, dst.y + ly0, lx1 - lx0, ly1 - ly0}, u0, v0, u1, v1, col);
+      return;
+    }
     float rad = static_cast<float>(angle) * kPi / 180.f, cs = std::cos(rad), sn = std::sin(rad);
     float ox = dst.x + pivot.x, oy = dst.y + pivot.y;
     auto corner = [&](float x, float y, float u, float v) {
       float dx = x - pivot.x, dy = y - pivot.y;
       return SDL_Vertex{{ox + dx * cs - dy * sn, oy + dx * sn + dy * cs}, col, {u, v}};
     };
-    int first = static_cast<int>(verts_.size());
-    verts_.insert(verts_.end(), {corner(0, 0, u0, v0), corner(dst.w, 0, u1, v0), corner(dst.w, dst.h, u1, v1),
-                                 corner(0, dst.h, u0, v1)});
-    indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    Push(corner(lx0, ly0, u0, v0), corner(lx1, ly0, u1, v0), corner(lx1, ly1, u1, v1), corner(lx0, ly1, u0, v1));
   }
 
+  // Each list runs before the next is queued: the renderer would otherwise
+  // merge lists of one texture into a list too long for its cheap way, and
+  // draw them all with the sampling set last.
   void Flush() {
     if (verts_.empty()) return;
     SDL_SetTextureColorMod(tex_, 255, 255, 255);  // the vertices carry the tint
     SDL_SetTextureAlphaMod(tex_, 255);
     SDL_SetTextureScaleMode(tex_, sampling_ == Sampling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetTextureBlendMode(tex_, solid_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, tex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
+    SDL_RenderFlush(r_);
     verts_.clear();
     indices_.clear();
     sampling_ = Sampling::Either;
@@ -626,9 +679,37 @@ class QuadBatch {
 
  private:
   enum class Sampling { Either, Nearest, Linear };
+  // A software renderer takes a list in parts of 4095 corners; a part that
+  // does not end on a whole quad loses the cheap way for all of it.
+  static constexpr size_t kMostQuads = 680;
+
+  // The part of the quad inside the view, its texture cut alike.
+  void AddUpright(const SDL_FRect& dst, float u0, float v0, float u1, float v1, SDL_Color col) {
+    float x0 = std::max(dst.x, 0.f), x1 = std::min(dst.x + dst.w, viewW_);
+    float y0 = std::max(dst.y, 0.f), y1 = std::min(dst.y + dst.h, viewH_);
+    if (x1 - x0 < 1e-2f || y1 - y0 < 1e-2f) return;
+    // An edge left whole keeps its texel exactly: one a hair past the
+    // picture loses the whole quad on a software renderer.
+    auto cut = [](float a, float b, float from, float at, float size) {
+      return at == from ? a : std::clamp(a + (b - a) * ((at - from) / size), std::min(a, b), std::max(a, b));
+    };
+    float cu0 = cut(u0, u1, dst.x, x0, dst.w), cu1 = x1 == dst.x + dst.w ? u1 : cut(u0, u1, dst.x, x1, dst.w);
+    float cv0 = cut(v0, v1, dst.y, y0, dst.h), cv1 = y1 == dst.y + dst.h ? v1 : cut(v0, v1, dst.y, y1, dst.h);
+    Push({{x0, y0}, col, {cu0, cv0}}, {{x1, y0}, col, {cu1, cv0}}, {{x1, y1}, col, {cu1, cv1}},
+         {{x0, y1}, col, {cu0, cv1}});
+  }
+
+  void Push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, const SDL_Vertex& d) {
+    int first = static_cast<int>(verts_.size());
+    verts_.insert(verts_.end(), {a, b, c, d});
+    indices_.insert(indices_.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+  }
+
   SDL_Renderer* r_;
   SDL_Texture* tex_ = nullptr;
   Sampling sampling_ = Sampling::Either;
+  bool solid_ = false;
+  float viewW_ = 1e9f, viewH_ = 1e9f;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;
 };
@@ -673,6 +754,7 @@ class SdlBackend final : public Backend {
 
   void DrawFrame(World& world);
   bool InView(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle) const;
+  void DrawBands(const Color& bg);
   void DrawFlat(const SDL_FRect& dst, const SDL_FPoint& pivot, double angle, const Color& c, const Color& tint,
                 float alpha);
   void DrawSprites(World& world);
@@ -745,6 +827,10 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   }
   videoUp_ = true;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Nothing is drawn in depth: without depth and stencil buffers a software
+  // renderer can take its fast path for upright pictures.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (opts.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
   window_ = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opts.width,
                              opts.height, flags);
@@ -987,12 +1073,11 @@ void SdlBackend::DrawFrame(World& world) {
   Color bg = cam ? cam->background : Color{0.1f, 0.1f, 0.12f, 1};
   SDL_RenderSetScale(renderer_, scale_, scale_);
   SDL_RenderSetViewport(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, Byte(bg.r * 0.5f), Byte(bg.g * 0.5f), Byte(bg.b * 0.5f), 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderSetViewport(renderer_, &box_);
   SDL_SetRenderDrawColor(renderer_, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  SDL_Rect all{0, 0, box_.w, box_.h};
-  SDL_RenderFillRect(renderer_, &all);
+  SDL_RenderClear(renderer_);
+  DrawBands(bg);
+  SDL_RenderSetViewport(renderer_, &box_);
+  batch_->SetView(float(box_.w), float(box_.h));
 
   if (frameOut_.portrait) {
     SDL_RenderSetScale(renderer_, 1, 1);
@@ -1006,6 +1091,20 @@ void SdlBackend::DrawFrame(World& world) {
 
   SDL_RenderSetScale(renderer_, 1, 1);
   SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+// Beside a view of another shape than the screen, a shade darker. A clear
+// costs a renderer next to nothing, so the view's colour is the clear's and
+// only these bands are drawn.
+void SdlBackend::DrawBands(const Color& bg) {
+  float w = float(outW_) / scale_, h = float(outH_) / scale_;
+  float x0 = float(box_.x), x1 = float(box_.x + box_.w), y0 = float(box_.y), y1 = float(box_.y + box_.h);
+  batch_->SetView(w, h);
+  Color dark{bg.r * 0.5f, bg.g * 0.5f, bg.b * 0.5f, 1};
+  for (SDL_FRect band : {SDL_FRect{0, 0, x0, h}, SDL_FRect{x1, 0, w - x1, h}, SDL_FRect{x0, 0, x1 - x0, y0},
+                         SDL_FRect{x0, y1, x1 - x0, h - y1}})
+    if (band.w >= 1 && band.h >= 1) DrawFlat(band, {0, 0}, 0, dark, {1, 1, 1, 1}, 1);
+  batch_->Flush();
 }
 
 // Does the picture, turned clockwise by `angle` degrees about `pivot`,
@@ -1035,9 +1134,13 @@ void SdlBackend::DrawFlat(const SDL_FRect& dst, const SDL_FPoint& pivot, double 
 
 void SdlBackend::DrawSprites(World& world) {
   std::vector<SpriteRenderer*> list;
+  const TypeInfo* sprite = &TypeOf<SpriteRenderer>();  // it has no subclasses: no cast per component
   world.ForEachActive([&](GameObject* o) {
-    for (auto* s : o->GetComponents<SpriteRenderer>())
-      if (s->enabled() && s->shown && !s->sprite.empty()) list.push_back(s);
+    for (auto& c : o->components())
+      if (&c->type() == sprite) {
+        auto* s = static_cast<SpriteRenderer*>(c.get());
+        if (s->enabled() && s->shown && !s->sprite.empty()) list.push_back(s);
+      }
   });
   std::stable_sort(list.begin(), list.end(),
                    [](const SpriteRenderer* a, const SpriteRenderer* b) { return a->sortingOrder < b->sortingOrder; });
@@ -1069,9 +1172,10 @@ void SdlBackend::DrawSprite(const SpriteRenderer& s) {
 
 void SdlBackend::DrawCanvases(World& world) {
   std::vector<Canvas*> list;
+  const TypeInfo* canvas = &TypeOf<Canvas>();
   world.ForEachActive([&](GameObject* o) {
-    for (auto* c : o->GetComponents<Canvas>())
-      if (c->enabled()) list.push_back(c);
+    for (auto& c : o->components())
+      if (&c->type() == canvas && c->enabled()) list.push_back(static_cast<Canvas*>(c.get()));
   });
   std::stable_sort(list.begin(), list.end(), [](const Canvas* a, const Canvas* b) {
     if (a->screenSpace != b->screenSpace) return !a->screenSpace;
@@ -1120,6 +1224,7 @@ void SdlBackend::DrawImage(const Image& img, const Canvas& cv, float scale) {
   }
   const SDL_Rect full{pic.src};
   SDL_Rect& src = pic.src;
+  if (partial) pic.visible = {};  // measured on the whole picture
   SDL_FRect dst{at.centre.x - at.w / 2, at.centre.y - at.h / 2, at.w, at.h};
   if (partial && img.fillMethod == "horizontal") {
     src.w = static_cast<int>(std::lround(full.w * fill));
@@ -1184,14 +1289,13 @@ void SdlBackend::DrawText(const Text& t, const Canvas& cv, float scale) {
   int wrapPx = t.wrap ? std::max(1, static_cast<int>(at.w)) : 0;
   TextCache::Rendered r = text_->Get(renderer_, t, px, wrapPx);
   if (!r.tex) return;
-  batch_->Flush();
   float x = t.align == "left"    ? at.centre.x - at.w / 2
             : t.align == "right" ? at.centre.x + at.w / 2 - r.w
                                  : at.centre.x - r.w / 2.f;
   SDL_FRect dst{x, at.centre.y - r.h / 2.f, float(r.w), float(r.h)};
   SDL_FPoint pivot{at.centre.x - dst.x, at.centre.y - dst.y};
-  SDL_SetTextureAlphaMod(r.tex, Byte(t.color.a * t.animAlpha));
-  SDL_RenderCopyExF(renderer_, r.tex, nullptr, &dst, at.angle, &pivot, SDL_FLIP_NONE);
+  batch_->Add({r.tex, {0, 0, r.w, r.h}}, dst, pivot, at.angle, SDL_FLIP_NONE,
+              {255, 255, 255, Byte(t.color.a * t.animAlpha)});
 }
 
 // A portrait window: no game (the session holds it paused), only the ask.
