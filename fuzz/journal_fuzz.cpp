@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ struct Frame {
   eng::PointerState pointer;
   eng::AppEvents app;
   eng::Display display;
+  std::optional<int> gold;
 };
 
 // Each frame's input as a resume plays it.
@@ -28,11 +30,13 @@ std::vector<Frame> Frames(const game::ParsedJournal& j) {
   for (long f = 0; f < j.frames; ++f) {
     now.pointer.pressed = now.pointer.released = false;
     now.app = {};
+    now.gold.reset();
     if (next < j.inputs.size() && j.inputs[next].frame == f) {
       const game::JournalInput& in = j.inputs[next++];
       if (in.hasPointer) now.pointer = in.pointer;
       now.app = in.app;
       if (in.display) now.display = *in.display;
+      now.gold = in.gold;
     }
     out.push_back(now);
   }
@@ -43,7 +47,7 @@ bool Same(const Frame& a, const Frame& b) {
   const eng::PointerState &p = a.pointer, &q = b.pointer;
   return p.pressed == q.pressed && p.held == q.held && p.released == q.released && std::memcmp(&p.view, &q.view, sizeof p.view) == 0 &&
          a.app.back == b.app.back && a.app.focusLost == b.app.focusLost && a.app.focusGained == b.app.focusGained &&
-         a.display.width == b.display.width && a.display.height == b.display.height;
+         a.display.width == b.display.width && a.display.height == b.display.height && a.gold == b.gold;
 }
 
 }  // namespace
@@ -68,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string again = w.Header(j->start);
   w.ContinueFrom(0, {}, j->start.display);
   for (long f = 0; f < j->frames; ++f) {
+    if (frames[f].gold) w.RecordGold(f, *frames[f].gold);
     w.Record(f, frames[f].pointer, frames[f].app, frames[f].display);
     again += w.Due(f);
   }

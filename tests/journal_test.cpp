@@ -7,10 +7,13 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -158,7 +161,8 @@ TEST(Journal, ACutJournalResumesToTheStateOfItsLastCompleteFrame) {
   full.RunTo(700);
   std::string later = full.session->store().Journal();
   ASSERT_NE(cut.find("go\n"), std::string::npos);
-  for (const std::string& text : {cut, later}) {
+  const std::string older = "TDJ 3" + cut.substr(cut.find(' ', 4));  // as the format before gold wrote it
+  for (const std::string& text : {cut, later, older}) {
     auto j = game::ParseJournal(text, nullptr);
     ASSERT_TRUE(j);
     ASSERT_GT(j->frames, 0);
@@ -183,7 +187,9 @@ TEST(Journal, AJournalOfAnotherVersionIsDroppedWithAMessage) {
            "TDJ " + game::JournalVersion() + "\nseed x\n",
            ours,                                     // ends in its header
            ours + "go\n\x11\x02"s,                 // a press cut after its x
-           ours + "go\n\x0c"s,                      // a kind of record there is none of
+           ours + "go\n\x0d"s,                      // a kind of record there is none of
+           ours + "go\n\x0c"s,                      // gold with no amount
+           "TDJ 3" + ours.substr(5) + "go\n\x0c\x05"s,  // gold, which the format before had not
            ours + "go\n\xf1\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"s,  // a frame gap that never ends
            ours + "go\n\x15\x80\x80\x80\x02\x00"s,  // a position 512 views off
            ours + "go\n\x19\x00\xd0\x05"s + std::string(20, '\0'),  // a display with no width
@@ -193,7 +199,7 @@ TEST(Journal, AJournalOfAnotherVersionIsDroppedWithAMessage) {
     std::string why;
     EXPECT_FALSE(r.session->UnfinishedBattle(&why)) << text;
     EXPECT_NE(why.find("cannot be resumed"), std::string::npos) << why;
-    EXPECT_EQ(why.find_first_of("\x01\x02\x0c\x15\x19\x80\xff"), std::string::npos) << "no raw bytes: " << why;
+    EXPECT_EQ(why.find_first_of("\x01\x02\x05\x0c\x0d\x15\x19\x80\xff"), std::string::npos) << "no raw bytes: " << why;
     EXPECT_EQ(r.session->store().Journal(), "") << text;
   }
 }
@@ -222,8 +228,8 @@ TEST(Journal, AReplayFileThisGameCannotPlayIsRefusedWithItsReason) {
 
 // What the writer is given, read back frame by frame as a resume plays it:
 // exactly the pointer the game saw (through JournalPointer, or not), the
-// keys, focus and screen changes, also across a writer that went on after a
-// resume.
+// keys, focus and screen changes and a scenario's gold, also across a
+// writer that went on after a resume.
 TEST(Journal, EveryInputComesBackAsTheGameSawIt) {
   struct Path {
     const char* name;
@@ -254,6 +260,7 @@ TEST(Journal, EveryInputComesBackAsTheGameSawIt) {
     std::vector<eng::PointerState> seen;
     std::vector<eng::AppEvents> apps;
     std::vector<eng::Display> displays;
+    std::vector<std::optional<int>> golds;
     game::JournalWriter w;
     game::JournalPointer pointer;
     eng::Display d;
@@ -272,6 +279,8 @@ TEST(Journal, EveryInputComesBackAsTheGameSawIt) {
       seen.push_back(taken ? pointer.Take(path.pointer(f)) : path.pointer(f));
       apps.push_back({.back = f % 97 == 5, .focusLost = f % 131 == 5, .focusGained = f % 131 == 6});
       displays.push_back(d);
+      golds.push_back(f % 113 == 60 ? std::optional(f == 173 ? INT_MAX : int(f % 3 * f)) : std::nullopt);
+      if (golds.back()) w.RecordGold(f, *golds.back());
       w.Record(f, seen.back(), apps.back(), d);
       text += w.Due(f);
     }
@@ -286,12 +295,15 @@ TEST(Journal, EveryInputComesBackAsTheGameSawIt) {
     for (long f = 0; f < kFrames; ++f) {
       p.pressed = p.released = false;
       eng::AppEvents app;
+      std::optional<int> gold;
       if (next < j->inputs.size() && j->inputs[next].frame == f) {
         const game::JournalInput& in = j->inputs[next++];
         if (in.hasPointer) p = in.pointer;
         app = in.app;
         if (in.display) shown = *in.display;
+        gold = in.gold;
       }
+      ASSERT_EQ(gold, golds[f]) << "frame " << f;
       const eng::PointerState& was = seen[f];
       ASSERT_TRUE(p.pressed == was.pressed && p.held == was.held && p.released == was.released) << "frame " << f;
       ASSERT_EQ(p.view, was.view) << "frame " << f;
@@ -549,4 +561,60 @@ TEST(Journal, AReplayIsPlayedOnTheScreenShapeItWasRecordedOn) {
   EXPECT_FLOAT_EQ(shown.aspect, recorded.aspect);
   EXPECT_EQ(shown.camera.x, recorded.camera.x);
   EXPECT_EQ(shown.halfHeight, recorded.halfHeight);
+}
+
+namespace {
+
+// A field of a scenario's JSON line, as it stands there.
+std::string Field(const std::string& json, const std::string& name) {
+  size_t at = json.find("\"" + name + "\":");
+  if (at == std::string::npos) return "";
+  at += name.size() + 3;
+  size_t end = json[at] == '{' ? json.find('}', at) + 1 : json.find_first_of(",}", at);
+  return json.substr(at, end - at);
+}
+
+}  // namespace
+
+// Gold a scenario gives is part of its battle: resumed or replayed from the
+// journal, the battle is the one played, with what the gold bought.
+TEST(Journal, AScenariosGoldComesBackWithItsBattle) {
+  const std::string prefix =
+      "seed 7\nlevel 1\nwait 0.5\ngold 1000\ntap-on Node Node5\nwait 0.2\ntap-on Turret Mage\ntap-on Turret Mage\n"
+      "wait 3.5\ntap 1.28 -1.57\nwait 0.2\ntap-on Upgrade\ntap-on Upgrade\nwait 0.5\n"
+      "tap 1.28 -1.57\nwait 0.2\ntap-on Upgrade\ntap-on Upgrade\nwait 3\n"
+      "gold 80\ntap-on Node Node1\nwait 0.2\ntap-on Turret Archer\ntap-on Turret Archer\nwait 2\n"  // 80 pays for it
+      "tap-button PauseGame\n";
+  const std::string then = "tap-button ConTinue\nrun-frames 300\n";
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("journal-gold-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  auto played = game::RunScenario(prefix + "run-frames 120\n", "gold", "", {}, {}, {dir.string(), false});
+  ASSERT_TRUE(played.ok) << played.error;
+  ASSERT_EQ(Field(played.json, "skipped"), "0") << played.json;
+  auto j = game::ParseJournal(eng::OpenSqliteStore((dir / "progress.db").string())->Journal(), nullptr);
+  ASSERT_TRUE(j);
+
+  auto paused = game::RunScenario(prefix, "paused");
+  ASSERT_TRUE(paused.ok) << paused.error;
+  long cut = j->start.frames + j->frames, pausedAt = std::stol(Field(paused.json, "frames"));
+  ASSERT_GT(cut, pausedAt) << "the journal goes past the pause";
+  const std::string toCut = prefix + "run-frames " + std::to_string(cut - pausedAt) + "\n";
+
+  auto resumed = game::RunScenario(then, "then", "", {}, {}, {dir.string(), true});
+  fs::remove_all(dir);
+  ASSERT_TRUE(resumed.ok) << resumed.error;
+  auto straight = game::RunScenario(toCut + then, "straight");
+  ASSERT_TRUE(straight.ok) << straight.error;
+  EXPECT_EQ(Field(straight.json, "towers"), "{\"Archer\":1,\"Mage\":1}");
+  for (const char* f : {"frames", "money", "towers", "units", "enemies", "kills", "hash"})
+    EXPECT_EQ(Field(resumed.json, f), Field(straight.json, f)) << f;
+
+  Battle replay;
+  replay.ReplayToEnd(*j);
+  auto atCut = game::RunScenario(toCut, "at the cut");
+  ASSERT_TRUE(atCut.ok) << atCut.error;
+  std::ostringstream hash;
+  hash << '"' << std::hex << replay.session->world().StateHash() << '"';
+  EXPECT_EQ(hash.str(), Field(atCut.json, "hash")) << "replayed to frame " << j->frames;
 }

@@ -1,6 +1,7 @@
 #include "game/battle_journal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -11,7 +12,8 @@ namespace game {
 
 namespace {
 
-constexpr int kFormat = 3;
+constexpr int kFormat = 4;
+constexpr int kOldestFormat = 3;  // the same records but gold: read as they are
 constexpr long kFramesPerBatch = 60;  // a second of play
 
 constexpr float kGrid = 4096;           // grid units to a view's width or height
@@ -21,9 +23,9 @@ constexpr int kLargestDisplay = 16384;  // pixels a side
 
 enum Kind : int {
   kComplete, kPressed, kReleased, kBoth, kHeldMove, kMove, kBack, kFocusLost, kFocusGained, kDisplay,
-  kHeldMoveOffGrid, kMoveOffGrid
+  kHeldMoveOffGrid, kMoveOffGrid, kGold
 };
-constexpr int kKinds = kMoveOffGrid + 1;
+constexpr int kKinds = kGold + 1;
 constexpr int kInlineFrames = 15;  // a frame gap this large or larger follows the byte
 
 long GridUnits(float v) {
@@ -221,6 +223,11 @@ void JournalWriter::Record(long frame, const eng::PointerState& p, const eng::Ap
   last_ = p;
 }
 
+void JournalWriter::RecordGold(long frame, int amount) {
+  Mark(kGold, frame);
+  PutVarint(pending_, uint64_t(std::max(amount, 0)));
+}
+
 std::string JournalWriter::Due(long frame) {
   if (!pressed_ && frame + 1 - lastFlush_ < kFramesPerBatch) return "";
   return Rest(frame);
@@ -301,8 +308,12 @@ std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* 
     return std::nullopt;
   };
   std::string first = text.substr(0, text.find('\n'));
-  if (first != "TDJ " + JournalVersion())
-    return fail("the journal was written by another version of the game ('" + Excerpt(first) + "')");
+  int format = kFormat;
+  if (first != "TDJ " + JournalVersion()) {
+    format = kOldestFormat;
+    if (first != "TDJ " + std::to_string(kOldestFormat) + " " + TD_VERSION)
+      return fail("the journal was written by another version of the game ('" + Excerpt(first) + "')");
+  }
   ParsedJournal j;
   size_t bodyStart = 0;
   if (auto why = ParseHeader(text, j.start, bodyStart)) return fail(*why);
@@ -318,7 +329,8 @@ std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* 
     in.Byte(tag);
     int kind = tag & 0xf;
     uint64_t gap = tag >> 4;
-    if (kind >= kKinds || (gap == kInlineFrames && !in.Varint(gap)) || gap > uint64_t(kLastFrame - frame))
+    if (kind >= kKinds || (kind == kGold && format < kFormat) || (gap == kInlineFrames && !in.Varint(gap)) ||
+        gap > uint64_t(kLastFrame - frame))
       return bad();
     frame += long(gap);
     if (kind == kComplete) {
@@ -341,6 +353,10 @@ std::optional<ParsedJournal> ParseJournal(const std::string& text, std::string* 
       eng::Display d;
       if (!ReadDisplay(in, d)) return bad();
       now.display = d;
+    } else if (kind == kGold) {
+      uint64_t amount;
+      if (!in.Varint(amount) || amount > uint64_t(INT_MAX)) return bad();
+      now.gold = int(amount);
     } else {
       eng::PointerState& p = now.pointer;
       if (kind == kHeldMove || kind == kMove) {

@@ -22,6 +22,8 @@
 //   Back key, focus lost, focus regained
 //   display changed   + width, height varints, then dpi and the safe area
 //                       (x y w h) as little-endian 32-bit floats
+//   gold set          + the amount, a varint (a scenario's "gold"; not in
+//                       format 3 journals, which still load)
 //   complete          its frame is the count of frames complete
 #pragma once
 #include <cstdint>
@@ -55,6 +57,7 @@ struct JournalInput {
   eng::PointerState pointer;  // the whole state from this frame on
   eng::AppEvents app;
   std::optional<eng::Display> display;
+  std::optional<int> gold;  // the battle's gold, set before the frame runs
 };
 
 struct ParsedJournal {
@@ -91,6 +94,8 @@ class JournalWriter {
   // The input of frame `frame` (before it runs), best as JournalPointer gives
   // it; only changes are kept.
   void Record(long frame, const eng::PointerState& p, const eng::AppEvents& app, const eng::Display& d);
+  // Gold set from outside the game's rules (a scenario) before frame `frame`.
+  void RecordGold(long frame, int amount);
   // After frame `frame` ran: the batch to store now ("" = keep gathering).
   // A batch goes out at every press and at least once a second.
   std::string Due(long frame);

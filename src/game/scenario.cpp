@@ -11,7 +11,6 @@
 #include <sstream>
 #include <vector>
 
-#include "battle/manager.h"
 #include "game/battle_status.h"
 #include "game/session.h"
 #include "game/template_paths.h"
@@ -241,7 +240,7 @@ class Runner {
       Arity(w, 1, 1);
       if (Number(w[1], "the gold") < 0) throw ScriptError("gold cannot be negative");
       long amount = Integer(w[1], "the gold", 0, INT_MAX);
-      if (play_) SetGold(static_cast<int>(amount));
+      if (play_) session_->SetGold(static_cast<int>(amount));  // top tower levels need more than a level pays
     } else if (cmd == "run-until") {
       Arity(w, 2, 2);
       const std::string& what = w[1];
@@ -294,12 +293,6 @@ class Runner {
       if (world.time().timeScale <= 0 && i >= maxFrames) break;
       Frame(held_);
     }
-  }
-
-  // Scenarios of the top tower levels need more gold than a level pays.
-  static void SetGold(int amount) {
-    battle::Manager::money = amount;
-    if (auto* m = battle::Manager::_instance.get()) m->setcoin();
   }
 
   void RunUntil(const std::string& what, double limit) {

@@ -17,6 +17,11 @@ namespace game {
 
 namespace {
 constexpr float kRefusedSceneNotice = 10;  // seconds the error stays over the scene
+
+void GiveGold(int amount) {
+  battle::Manager::money = amount;
+  if (auto* m = battle::Manager::_instance.get()) m->setcoin();
+}
 }  // namespace
 
 void RegisterAllTypes() {
@@ -56,6 +61,11 @@ Session::Session(const SessionOptions& opts, eng::Backend& backend)
 Session::~Session() { world_.reset(); }
 
 void Session::UseStore(std::unique_ptr<eng::Store> s) { store_ = std::move(s); }
+
+void Session::SetGold(int amount) {
+  if (recording_) journal_.RecordGold(journalFrame_, amount);
+  GiveGold(amount);
+}
 
 // `--level N` (and a scenario's "level N") goes straight into that battle.
 int StartScene(eng::Assets& assets, const SessionOptions& opts) {
@@ -212,6 +222,7 @@ void Session::StepGame() {
       const JournalInput& in = inputs[replayNext_++];
       if (in.hasPointer) p = in.pointer;
       app = in.app;
+      if (in.gold) GiveGold(*in.gold);
       if (in.display) {
         backend_.ShowAs(*in.display);
         world_->SetDisplay(*in.display);
@@ -296,6 +307,7 @@ void Session::PlayAgain(const ParsedJournal& j) {
       const JournalInput& in = j.inputs[next++];
       if (in.hasPointer) p = in.pointer;
       app = in.app;
+      if (in.gold) GiveGold(*in.gold);
       if (in.display) {
         display = *in.display;
         world_->SetDisplay(display);

@@ -58,6 +58,9 @@ class Session {
   eng::Backend& backend() { return backend_; }
   // Replaces the saved progress (scenario "store" lines) before Start.
   void UseStore(std::unique_ptr<eng::Store> s);
+  // Sets the battle's gold (a scenario's "gold") before the next frame; the
+  // journal keeps it, so a resume or replay sets it at the same frame.
+  void SetGold(int amount);
 
  private:
   bool StartWith(const ParsedJournal* resume, std::string* error);
