@@ -182,28 +182,53 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  std::string error, dropped;
+  std::optional<game::ParsedJournal> unfinished, played;
+  if (!replay.empty()) opts.memoryStore = true;  // a replay leaves the saved progress alone
+  if (!replay.empty() && exportReplay.empty()) {
+    std::ifstream in(replay, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    played = game::ParseJournal(text.str(), &error);
+    if (!in || !played) {
+      std::cerr << "towerdefence: " << replay << ": not a replay (" << error << ")\n";
+      return 1;
+    }
+  }
+
   game::RegisterAllTypes();
   // On the heap, like everything the frames use: in a browser main returns
   // before the first frame.
   auto probe = std::make_unique<eng::Assets>(eng::LocateAssets(opts.assetsDir));
   std::unique_ptr<eng::Backend> backend;
+  std::unique_ptr<game::Session> session;
+  bool started = false;
+  auto begin = [&](eng::Backend& b) {
+    session = std::make_unique<game::Session>(opts, b);
+    if (!exportReplay.empty()) return;
+    if (resume) unfinished = session->UnfinishedBattle(&dropped);
+    session->SetReplaySpeed(replaySpeed);
+    started = played       ? session->Replay(*played, &error)
+              : unfinished ? session->Resume(*unfinished, &error)
+                           : session->Start(&error);
+  };
   if (headless || !exportReplay.empty()) {  // an export needs only the saved progress
     backend = std::make_unique<eng::HeadlessBackend>();
     if (!screenshot.empty()) std::cerr << "towerdefence: --screenshot needs a window; ignored with --headless\n";
+    begin(*backend);
   } else {
-    std::string error;
-    backend = eng::MakeSdlBackend(*probe, window, &error);
+    // The game's data loads while the window's renderer starts.
+    std::string windowError;
+    backend = eng::MakeSdlBackend(*probe, window, &windowError, begin);
     if (!backend) {
-      std::cerr << "towerdefence: cannot open a window (" << error << ")\n";
-      return 1;
+      std::cerr << "towerdefence: cannot open a window (" << windowError << ")\n";
+      // A session begun meanwhile refers to the backend that is gone.
+      std::_Exit(1);
     }
   }
   if (headless && frames < 0) frames = 600;
   if (!screenshot.empty() && frames < 0) frames = 120;
 
-  if (!replay.empty()) opts.memoryStore = true;  // a replay leaves the saved progress alone
-  auto session = std::make_unique<game::Session>(opts, *backend);
-  std::string error, dropped;
   if (!exportReplay.empty()) {
     // The unfinished battle, when there is one, is the newer.
     std::string journal = session->store().Journal();
@@ -215,23 +240,7 @@ int main(int argc, char** argv) {
     std::ofstream(exportReplay, std::ios::binary) << journal;
     return 0;
   }
-  std::optional<game::ParsedJournal> unfinished, played;
-  if (!replay.empty()) {
-    std::ifstream in(replay, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    played = game::ParseJournal(text.str(), &error);
-    if (!in || !played) {
-      std::cerr << "towerdefence: " << replay << ": not a replay (" << error << ")\n";
-      return 1;
-    }
-  }
-  if (resume) unfinished = session->UnfinishedBattle(&dropped);
   if (!dropped.empty()) std::cerr << "towerdefence: " << dropped << "\n";
-  session->SetReplaySpeed(replaySpeed);
-  bool started = played       ? session->Replay(*played, &error)
-                 : unfinished ? session->Resume(*unfinished, &error)
-                              : session->Start(&error);
   if (!started) {
     std::cerr << "towerdefence: broken game data: " << error << "\n";
     if (headless) return 1;  // a window shows the error until it is closed
@@ -251,10 +260,13 @@ int main(int argc, char** argv) {
     if (error.empty()) std::cerr << "towerdefence: broken game data: " << session->dataError() << "\n";
     status = 1;
   }
-  // The progress is closed with the session. The window and the sound
-  // device are left to the system: closing the device would first have SDL
-  // play out two more buffers, most of the time a quit takes.
+  // The progress is closed with the session. The window, the sound device
+  // and the libraries are left to the system: closing the device would
+  // first have SDL play out two more buffers, and the GL driver's exit
+  // handlers stop its threads and unload its compiler, 15-20 ms of a quit.
   session.reset();
-  static_cast<void>(backend.release());
-  return status;
+  if (headless) return status;
+  std::cout.flush();
+  std::fflush(nullptr);
+  std::_Exit(status);
 }

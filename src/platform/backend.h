@@ -1,5 +1,6 @@
 // The frame loop's view of a platform: time, pointer, drawing, audio.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,10 @@ struct SdlOptions {
 // Window, renderer (accelerated, else software), SVG sprites rasterised at
 // the size the screen needs, TTF text, SDL2_mixer audio (silence, reported
 // once, when no device opens). Null with `error` filled if SDL cannot start.
-std::unique_ptr<Backend> MakeSdlBackend(Assets& assets, const SdlOptions& opts, std::string* error);
+// `meanwhile`, when given, runs on another thread while the renderer starts,
+// once the window and the sound are there (display() and audio() work; no
+// drawing). If the renderer then fails, the backend it was given is gone.
+std::unique_ptr<Backend> MakeSdlBackend(Assets& assets, const SdlOptions& opts, std::string* error,
+                                        const std::function<void(Backend&)>& meanwhile = {});
 
 }  // namespace eng

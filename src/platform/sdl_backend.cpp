@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <map>
@@ -30,6 +32,7 @@
 #include "platform/backend.h"
 #include "platform/draw_signature.h"
 #include "platform/drawing.h"
+#include "platform/gl_warmup.h"
 #include "platform/sprite_store.h"
 #include "platform/world.h"
 
@@ -722,7 +725,7 @@ class SdlBackend final : public Backend {
  public:
   explicit SdlBackend(Assets& a) : assets_(a) {}
   ~SdlBackend() override;
-  bool Init(const SdlOptions& opts, std::string& error);
+  bool Init(const SdlOptions& opts, std::string& error, const std::function<void(Backend&)>& meanwhile);
 
   bool BeginFrame(float& realDt, PointerState& pointer) override;
   void Render(World& world) override;
@@ -744,6 +747,7 @@ class SdlBackend final : public Backend {
   }
   using Placed = PlacedWidget;
 
+  void OpenAudio();
   void UpdateDisplay();
   void UpdateBox();
   Vec2 PixelToView(float x, float y) const;
@@ -790,6 +794,7 @@ class SdlBackend final : public Backend {
   std::unique_ptr<QuadBatch> batch_;  // flushed before anything drawn another way
   std::unique_ptr<TextCache> text_;
   std::unique_ptr<AudioSink> audio_;
+  std::unique_ptr<GlDriverWarmup> glWarmup_;
 
   float dpiOverride_ = 0;
   Display display_;
@@ -809,6 +814,7 @@ class SdlBackend final : public Backend {
 };
 
 SdlBackend::~SdlBackend() {
+  glWarmup_.reset();
   audio_.reset();  // before the audio subsystem goes
   text_.reset();  // fonts close before TTF_Quit
   sprites_.reset();
@@ -820,7 +826,8 @@ SdlBackend::~SdlBackend() {
   if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
 
-bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
+bool SdlBackend::Init(const SdlOptions& opts, std::string& error, const std::function<void(Backend&)>& meanwhile) {
+  glWarmup_ = std::make_unique<GlDriverWarmup>();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("SDL cannot start: ") + SDL_GetError();
     return false;
@@ -838,12 +845,40 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
     error = std::string("no window: ") + SDL_GetError();
     return false;
   }
+  dpiOverride_ = opts.dpi;
+  UpdateDisplay();  // from the window's pixels until the renderer reports its own
+  // Starting the renderer (the GL driver loads) is most of a start; the
+  // sound device opens, and the caller's work runs, beside it.
+  auto rest = [&] {
+    OpenAudio();
+    if (meanwhile) meanwhile(*this);
+  };
+  std::exception_ptr failed;
+  bool beside = false;
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  std::thread other;
+  try {
+    other = std::thread([&] {
+      try {
+        rest();
+      } catch (...) {
+        failed = std::current_exception();
+      }
+    });
+    beside = true;
+  } catch (const std::system_error&) {
+    // No thread to be had: one after the other.
+  }
+#endif
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    error = std::string("no renderer: ") + SDL_GetError();
-    return false;
-  }
+  if (!renderer_) error = std::string("no renderer: ") + SDL_GetError();
+  glWarmup_->Done();
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+  if (beside) other.join();
+#endif
+  if (failed) std::rethrow_exception(failed);
+  if (!renderer_) return false;
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   vsync_ = info.flags & SDL_RENDERER_PRESENTVSYNC;
@@ -856,7 +891,15 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   sprites_ = std::make_unique<SpriteCache>(renderer_, assets_);
   batch_ = std::make_unique<QuadBatch>(renderer_);
   text_ = std::make_unique<TextCache>(assets_);
+  if (!beside) {
+    UpdateDisplay();
+    rest();
+  }
+  UpdateDisplay();
+  return true;
+}
 
+void SdlBackend::OpenAudio() {
   std::string report;
   audio_ = OpenMixerAudio(assets_.root() + "/sounds", &report);
   if (!report.empty()) Log("%s", report.c_str());
@@ -864,9 +907,6 @@ bool SdlBackend::Init(const SdlOptions& opts, std::string& error) {
   audio_ = std::make_unique<CrowdLimitedAudioSink>(std::move(audio_), [] {
     return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
   });
-  dpiOverride_ = opts.dpi;
-  UpdateDisplay();
-  return true;
 }
 
 // ---- pointer and time
@@ -880,7 +920,10 @@ constexpr bool kBrowserPacesFrames = false;
 // SDL 2 has no notch query, so the safe area is the whole window; the
 // density comes from the display the window is on.
 void SdlBackend::UpdateDisplay() {
-  SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  if (renderer_)
+    SDL_GetRendererOutputSize(renderer_, &outW_, &outH_);
+  else
+    SDL_GetWindowSizeInPixels(window_, &outW_, &outH_);
   outW_ = std::max(outW_, 1);
   outH_ = std::max(outH_, 1);
   if (shownAs_) {
@@ -1344,10 +1387,11 @@ bool SdlBackend::Screenshot(const std::string& file) {
 
 }  // namespace
 
-std::unique_ptr<Backend> MakeSdlBackend(Assets& assets, const SdlOptions& opts, std::string* error) {
+std::unique_ptr<Backend> MakeSdlBackend(Assets& assets, const SdlOptions& opts, std::string* error,
+                                        const std::function<void(Backend&)>& meanwhile) {
   auto b = std::make_unique<SdlBackend>(assets);
   std::string err;
-  if (!b->Init(opts, err)) {
+  if (!b->Init(opts, err, meanwhile)) {
     if (error) *error = err;
     return nullptr;
   }
