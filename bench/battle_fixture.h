@@ -17,7 +17,7 @@
 namespace bench {
 
 // The eight build spots of level 1, then two more beside the roads.
-inline const eng::Vec3 kSpots[] = {{-6.28f, 1.22f, 0}, {-2.44f, -2.39f, 0}, {0.56f, 3.78f, 0}, {0.39f, 1.17f, 0},
+inline const eng::Vec3 kSpots[] = {{-6.28f, 1.22f, 0}, {-2.44f, -2.39f, 0}, {3.2f, 2.95f, 0},   {0.39f, 1.17f, 0},
                                    {1.28f, -2.17f, 0}, {5.11f, 1.78f, 0},   {5.17f, -0.83f, 0}, {7.89f, -4.0f, 0},
                                    {-3.4f, 1.3f, 0},   {2.4f, -0.6f, 0}};
 

@@ -578,39 +578,6 @@ eng::PixelRect SpotRect(towers::Node* node, const ScreenFrame& f) {
   return {at.x - box->size.x * f.ppu / 2, at.y - box->size.y * f.ppu / 2, box->size.x * f.ppu, box->size.y * f.ppu};
 }
 
-// On the wide screens the first five levels fit without travel, no build
-// spot lies under a HUD plate (level 4's northern spot was under the
-// counters' plate at 16:9); nor at level 5 on 4:3 and on a dense 21:9 phone
-// (its northern spot was 73% and 44% under it), nor at level 4 at 800x480
-// and 4:3 (a spot was half under the power buttons, the northern one a
-// quarter under the counters), nor at level 3 on small and dense phones (a
-// spot under the power buttons).
-TEST(BattleHud, NoBuildSpotOfTheFirstLevelsLiesUnderAPlate) {
-  Report r;
-  std::vector<std::pair<int, Display>> starts;
-  for (int level = 1; level <= 5; ++level)
-    for (Display d : {Screen(1280, 720), Screen(1920, 1080), Screen(2520, 1080)}) starts.push_back({level, d});
-  starts.push_back({3, Screen(2340, 1080, 400)});
-  starts.push_back({3, Screen(800, 480)});
-  starts.push_back({4, Screen(800, 480)});
-  starts.push_back({4, Screen(1024, 768)});
-  starts.push_back({5, Screen(1024, 768)});
-  starts.push_back({5, Screen(2340, 1080, 400)});
-  for (auto& [level, d] : starts) {
-    std::string where = "level " + std::to_string(level) + " at " + std::to_string(d.width) + "x" + std::to_string(d.height);
-    testing_world::PlayedSession game(level, d.width, d.height, -1, d.dpi);
-    game.Frames(3);
-    ScreenFrame f = game.world().screen();
-    auto plates = eng::HudPlates(game.world(), f);
-    for (auto* node : game.world().FindObjectsOfType<towers::Node>()) {
-      eng::PixelRect spot = SpotRect(node, f);
-      for (const eng::Plate& p : plates)
-        if (eng::OverlapArea(spot, p.rect) >= 1) r.Fail(where, node->gameObject()->name + " under a plate");
-    }
-  }
-  EXPECT_EQ(r.str(), "");
-}
-
 // Pixels of `a` under one plate or more.
 float AreaUnderPlates(const eng::PixelRect& a, const std::vector<eng::Plate>& plates) {
   std::vector<eng::PixelRect> under;
@@ -633,6 +600,33 @@ float AreaUnderPlates(const eng::PixelRect& a, const std::vector<eng::Plate>& pl
         area += (xs[i] - xs[i - 1]) * (ys[j] - ys[j - 1]);
     }
   return area;
+}
+
+// The first five levels show every build spot in the view they open with,
+// so none may lie under a HUD plate there, the hero's portrait included.
+// Spots were found under the counters (level 1's northern spot at 800x480,
+// level 4's at 16:9, level 5's at 800x480, 4:3 and on a dense 21:9 phone)
+// and under the power buttons (levels 3 and 4 on small screens).
+TEST(BattleHud, NoBuildSpotOfTheFirstLevelsLiesUnderAPlate) {
+  Report r;
+  for (int level = 1; level <= 5; ++level)
+    for (Display d : {Screen(800, 480), Screen(1024, 768), Screen(1280, 720), Screen(1920, 1080), Screen(2520, 1080),
+                      Screen(2340, 1080, 400)}) {
+      std::string where = "level " + std::to_string(level) + " at " + std::to_string(d.width) + "x" +
+                          std::to_string(d.height) + (d.dpi > 0 ? "@" + std::to_string(int(d.dpi)) : "");
+      testing_world::PlayedSession game(level, d.width, d.height, -1, d.dpi, {{"Hero1", 1}});
+      game.Frames(3);
+      ScreenFrame f = game.world().screen();
+      auto plates = eng::HudPlates(game.world(), f);
+      for (auto* node : game.world().FindObjectsOfType<towers::Node>()) {
+        eng::PixelRect spot = SpotRect(node, f);
+        float under = AreaUnderPlates(spot, plates);
+        if (under >= 1)
+          r.Fail(where, node->gameObject()->name + " " +
+                            std::to_string(int(std::lround(100 * under / (spot.w * spot.h)))) + "% under plates");
+      }
+    }
+  EXPECT_EQ(r.str(), "");
 }
 
 // The later levels are larger than some screens: a build spot may start

@@ -58,7 +58,7 @@ TEST(TowerMenuLayout, MenusNearTheTopEdgeStayInViewAndOffTheHud) {
                             "tap-on Turret Archer\n"
                             "tap-on Turret Archer\n"
                             "wait 3.2\n"
-                            "tap 0.56 4.2\n"
+                            "tap-on Archer\n"
                             "wait 0.3\n";
   struct Shape {
     int w, h;
