@@ -32,6 +32,8 @@ start_once() {
 
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
+# The machine's load moves these figures by tens of milliseconds: said with them.
+load=$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo "?")
 mkdir -p "$work/data"
 # Disk caches warm; its rasters kept in a folder of its own, not the user's.
 XDG_CACHE_HOME=$work/warmup "$game" --level 1 --window 1920x1080 --frames 1 --data-dir "$work/data" >/dev/null 2>&1 || true
@@ -39,4 +41,4 @@ cold=$(for i in $(seq "$runs"); do rm -rf "$work/cold"; start_once "$work/cold";
 rm -rf "$work/warm"
 start_once "$work/warm" >/dev/null
 warm=$(for i in $(seq "$runs"); do start_once "$work/warm"; done | median)
-echo "first level 1 frame at 1920x1080: cold cache ${cold} ms, warm cache ${warm} ms (median of $runs)"
+echo "first level 1 frame at 1920x1080: cold cache ${cold} ms, warm cache ${warm} ms (median of $runs, load $load)"
