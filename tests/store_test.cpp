@@ -2,10 +2,14 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include <unistd.h>
 
@@ -79,16 +83,6 @@ TEST_F(StoreFile, WriteIsOnDiskBeforeSetIntReturns) {
   EXPECT_EQ(other->GetInt("Star1"), 3);
 }
 
-TEST_F(StoreFile, EmptyFileIsTakenAsFreshNotDamaged) {
-  WriteBytes("");
-  std::string report;
-  auto store = eng::OpenSqliteStore(path_, &report);
-  EXPECT_EQ(report, "");
-  store->SetInt("a", 1);
-  EXPECT_EQ(eng::OpenSqliteStore(path_)->GetInt("a"), 1);
-  EXPECT_TRUE(AsideFiles().empty());
-}
-
 const std::string kOurTable = "CREATE TABLE kv (key TEXT PRIMARY KEY, value INTEGER);";
 
 // A database made by `sql`; returns its bytes.
@@ -99,6 +93,31 @@ std::string MadeFile(const std::string& path, const std::string& sql) {
   sqlite3_close(db);
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The file another copy of the game has just made, or one emptied: a fresh
+// save, prepared where it is.
+TEST_F(StoreFile, EmptyFileIsTakenAsFreshNotDamaged) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"zero bytes", nullptr},
+      {"one page, no tables", "PRAGMA user_version = 0"},
+      {"every table dropped", "CREATE TABLE t (x); DROP TABLE t"},
+  };
+  for (const auto& [kind, sql] : cases) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    if (sql) MadeFile(path_, sql);
+    else WriteBytes("");
+    std::string report;
+    auto store = eng::OpenSqliteStore(path_, &report);
+    EXPECT_EQ(report, "");
+    store->SetInt("a", 1);
+    store.reset();
+    EXPECT_EQ(eng::OpenSqliteStore(path_, &report)->GetInt("a"), 1);
+    EXPECT_EQ(report, "");
+    EXPECT_TRUE(AsideFiles().empty());
+  }
 }
 
 std::pair<int, int> MarkAndVersion(const std::string& path) {
@@ -285,6 +304,179 @@ TEST_F(StoreFile, AnOlderGamesTextJournalIsDroppedAndTheProgressKept) {
   EXPECT_EQ(session.store().GetInt("Star1"), 3);
   EXPECT_EQ(MarkAndVersion(path_), layout);
   EXPECT_TRUE(AsideFiles().empty());
+}
+
+// Files opened while it is installed go through the usual file system, but
+// the copy of the game on `first` is held at the commit of its first write
+// until the other copy (any other thread) is about to take its `nth` read
+// lock; that copy then waits for the commit. Two copies started together
+// meet at every such point, one point per run.
+class CommitBetweenReads {
+ public:
+  CommitBetweenReads(std::thread::id first, int nth) : first_(first), readsLeft_(nth) {
+    real_ = sqlite3_vfs_find(nullptr);
+    vfs_ = *real_;
+    vfs_.zName = "commit-between-reads";
+    vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
+    vfs_.pAppData = this;
+    vfs_.xOpen = Open;
+    methods_ = {};
+    methods_.iVersion = 1;
+    methods_.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
+    methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+    methods_.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
+      return Real(f)->pMethods->xWrite(Real(f), b, n, o);
+    };
+    methods_.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); };
+    methods_.xSync = [](sqlite3_file* f, int flags) { return Real(f)->pMethods->xSync(Real(f), flags); };
+    methods_.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); };
+    methods_.xLock = [](sqlite3_file* f, int level) {
+      Of(f)->BeforeLock(level);
+      return Real(f)->pMethods->xLock(Real(f), level);
+    };
+    methods_.xUnlock = [](sqlite3_file* f, int level) {
+      int rc = Real(f)->pMethods->xUnlock(Real(f), level);
+      Of(f)->AfterUnlock();
+      return rc;
+    };
+    methods_.xCheckReservedLock = [](sqlite3_file* f, int* out) {
+      return Real(f)->pMethods->xCheckReservedLock(Real(f), out);
+    };
+    methods_.xFileControl = [](sqlite3_file* f, int op, void* arg) {
+      return Real(f)->pMethods->xFileControl(Real(f), op, arg);
+    };
+    methods_.xSectorSize = [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); };
+    methods_.xDeviceCharacteristics = [](sqlite3_file* f) {
+      return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
+    };
+    sqlite3_vfs_register(&vfs_, 1);
+  }
+  ~CommitBetweenReads() {
+    sqlite3_vfs_register(real_, 1);
+    sqlite3_vfs_unregister(&vfs_);
+  }
+
+  // Lets the first copy go on if the other never came to its nth read.
+  void WaitUntilHeld() { Await(Phase::Held); }
+  void Release() {
+    std::unique_lock lock(mutex_);
+    if (phase_ == Phase::Held) Advance(Phase::Go);
+  }
+
+ private:
+  enum class Phase { Running, Held, Go, Committed };
+  struct File {
+    sqlite3_file base;
+    CommitBetweenReads* owner;
+  };
+  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1); }
+  static CommitBetweenReads* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f)->owner; }
+
+  static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
+    auto* self = static_cast<CommitBetweenReads*>(vfs->pAppData);
+    int rc = self->real_->xOpen(self->real_, name, Real(f), flags, outFlags);
+    reinterpret_cast<File*>(f)->owner = self;
+    f->pMethods = Real(f)->pMethods ? &self->methods_ : nullptr;
+    return rc;
+  }
+
+  void BeforeLock(int level) {
+    std::unique_lock lock(mutex_);
+    if (std::this_thread::get_id() == first_) {
+      if (level == SQLITE_LOCK_EXCLUSIVE && phase_ == Phase::Running) {
+        Advance(Phase::Held);
+        changed_.wait(lock, [&] { return phase_ != Phase::Held; });
+      }
+    } else if (level == SQLITE_LOCK_SHARED && phase_ == Phase::Held && --readsLeft_ == 0) {
+      Advance(Phase::Go);
+      changed_.wait(lock, [&] { return phase_ == Phase::Committed; });
+    }
+  }
+  void AfterUnlock() {
+    std::unique_lock lock(mutex_);
+    if (std::this_thread::get_id() == first_ && phase_ == Phase::Go) Advance(Phase::Committed);
+  }
+  void Advance(Phase p) {
+    phase_ = p;
+    changed_.notify_all();
+  }
+  void Await(Phase p) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return phase_ == p; });
+  }
+
+  std::thread::id first_;
+  int readsLeft_;
+  sqlite3_vfs* real_;
+  sqlite3_vfs vfs_;
+  sqlite3_io_methods methods_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Phase phase_ = Phase::Running;
+};
+
+// Two copies of the game started together (a double-click opens two): the
+// second finds the file the first has just made and is still preparing.
+// Wherever the first one's commit falls among the second's reads, neither
+// takes the file for damage and moves it from under the other.
+TEST_F(StoreFile, TwoCopiesStartingTogetherShareOneFile) {
+  for (int nth = 1; nth <= 6; ++nth) {
+    SCOPED_TRACE("the first copy commits before the second's read " + std::to_string(nth));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    std::unique_ptr<eng::Store> first, second;
+    std::string firstReport, secondReport;
+    {
+      std::promise<std::thread::id> started;
+      std::promise<void> wrapped;
+      std::thread copy([&, go = wrapped.get_future()] {
+        started.set_value(std::this_thread::get_id());
+        go.wait();
+        first = eng::OpenSqliteStore(path_, &firstReport);
+      });
+      {
+        CommitBetweenReads meeting(started.get_future().get(), nth);
+        wrapped.set_value();
+        meeting.WaitUntilHeld();
+        second = eng::OpenSqliteStore(path_, &secondReport);
+        meeting.Release();
+        copy.join();
+        first->SetInt("first", 1);
+        second->SetInt("second", 2);
+        first.reset();
+        second.reset();
+      }
+    }
+    EXPECT_EQ(firstReport, "");
+    EXPECT_EQ(secondReport, "");
+    EXPECT_TRUE(AsideFiles().empty());
+    EXPECT_EQ(eng::OpenSqliteStore(path_)->All(), (std::map<std::string, int>{{"first", 1}, {"second", 2}}));
+  }
+}
+
+// Should another program move the file aside or put another in its place,
+// the game writes into neither: that progress would be found by no start.
+TEST_F(StoreFile, AFileMovedFromUnderTheStoreIsNoLongerWritten) {
+  for (bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "moved away");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    auto store = eng::OpenSqliteStore(path_);
+    store->SetInt("Star1", 3);
+    const std::string aside = path_ + ".elsewhere";
+    fs::rename(path_, aside);
+    std::string newcomer;
+    if (replaced) newcomer = MadeFile(path_, "PRAGMA user_version = 0");
+    const std::string before = ReadBytes(aside);
+    store->SetInt("Star2", 1);
+    store->AppendJournal("go\n");
+    store->FinishJournal();
+    EXPECT_EQ(store->GetInt("Star2"), 1) << "kept for this run";
+    store.reset();
+    EXPECT_EQ(ReadBytes(aside), before);
+    EXPECT_EQ(fs::exists(path_), replaced);
+    if (replaced) EXPECT_EQ(ReadBytes(path_), newcomer);
+  }
 }
 
 TEST(Store, FolderThatCannotHoldAFileFallsBackToMemory) {

@@ -175,11 +175,7 @@ class SqliteStore : public Store {
       ok = sqlite3_step(upsert.get()) == SQLITE_DONE;
     }
     if (ok) Persist();
-    if (!ok && !warned_) {
-      warned_ = true;
-      Log("Store: cannot write to %s (%s); changes are kept for this run only.",
-                   path_.c_str(), sqlite3_errmsg(db_));
-    }
+    Warn(ok);
   }
 
   bool HasKey(const std::string& key) override { return values_.count(key) > 0; }
@@ -235,10 +231,17 @@ class SqliteStore : public Store {
     return out;
   }
 
+  // SQLite itself refuses to write into a file moved aside or replaced since
+  // it was opened (another copy of the game may have done it): what it took
+  // would be found by no later start.
   void Warn(bool ok) {
     if (ok || warned_) return;
     warned_ = true;
-    Log("Store: cannot write to %s (%s); changes are kept for this run only.", path_.c_str(), sqlite3_errmsg(db_));
+    if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED)
+      Log("Store: %s was moved or replaced while the game had it open; changes are kept for this run only.",
+          path_.c_str());
+    else
+      Log("Store: cannot write to %s (%s); changes are kept for this run only.", path_.c_str(), sqlite3_errmsg(db_));
   }
 
   sqlite3* db_;
@@ -343,37 +346,70 @@ bool ReadHeader(sqlite3* db, Header* header, std::string* error) {
          ReadPragma(db, "PRAGMA user_version", &header->version, error);
 }
 
-// A file of an older layout is brought up to date step by step in one
-// transaction: either every step lands or the file stays as it was.
-bool Migrate(sqlite3* db, int from, std::string* error) {
-  if (from == kSchemaVersion) return true;
-  if (!Exec(db, "BEGIN IMMEDIATE", error)) return false;
-  for (int v = from; v < kSchemaVersion; ++v) {
-    if (!Exec(db, kMigrations[v], error)) {
-      Exec(db, "ROLLBACK", nullptr);
-      return false;
-    }
-  }
-  std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                      "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
-  if (!Exec(db, stamp.c_str(), error) || !Exec(db, "COMMIT", error)) {
-    Exec(db, "ROLLBACK", nullptr);
-    return false;
-  }
-  return true;
-}
-
-// Every write is its own transaction, synced before SetInt returns.
-bool Prepare(sqlite3* db, int version, std::string* error) {
-  return Exec(db, "PRAGMA synchronous = FULL", error) && Migrate(db, version, error);
-}
-
 enum class Outcome { Ok, Damaged, ReadOnly, Newer, Busy };
 
 // Locked by another process: the file is fine, only not ours right now.
 bool IsBusy(sqlite3* db) {
   int code = sqlite3_errcode(db) & 0xff;
   return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+Outcome Failure(sqlite3* db) { return IsBusy(db) ? Outcome::Busy : Outcome::Damaged; }
+
+// Ends a transaction that went wrong; the reason is taken first, as the
+// rollback clears it.
+Outcome Abandon(sqlite3* db) {
+  Outcome outcome = Failure(db);
+  Exec(db, "ROLLBACK", nullptr);
+  return outcome;
+}
+
+enum class Kind { Ours, Newer, Foreign };
+
+// Reads the header and the tables; inside one transaction, so another copy
+// of the game committing its first migration meanwhile is seen wholly or not
+// at all (an empty file then a stamped one read half and half looks foreign).
+Kind Inspect(sqlite3* db, Header* header, std::string* error) {
+  if (!ReadHeader(db, header, error)) return Kind::Foreign;
+  bool ours = header->applicationId == kApplicationId;
+  if (header->applicationId == 0 && header->version != 0) {
+    *error = "it carries a version but not our mark";
+    return Kind::Foreign;
+  }
+  if (!ours && header->applicationId != 0) {
+    *error = "it belongs to another program";
+    return Kind::Foreign;
+  }
+  if (ours && header->version > kSchemaVersion) {
+    *error = "it was written by a newer version of the game";
+    return Kind::Newer;
+  }
+  return SchemaIsOurs(db, error) ? Kind::Ours : Kind::Foreign;
+}
+
+// Brings a file of ours up to date step by step in one transaction: either
+// every step lands or the file stays as it was. It is looked at again under
+// the write lock, since another copy of the game may have prepared it (or a
+// newer game taken it) after `header` was read. Every write afterwards is its
+// own transaction, synced before it returns.
+Outcome Prepare(sqlite3* db, Header* header, std::string* error) {
+  if (!Exec(db, "PRAGMA synchronous = FULL", error)) return Failure(db);
+  if (header->version == kSchemaVersion) return Outcome::Ok;
+  if (!Exec(db, "BEGIN IMMEDIATE", error)) return Failure(db);
+  Kind kind = Inspect(db, header, error);
+  if (kind == Kind::Foreign) return Abandon(db);
+  if (kind == Kind::Newer || header->version == kSchemaVersion) {
+    Exec(db, "ROLLBACK", nullptr);
+    return kind == Kind::Newer ? Outcome::Newer : Outcome::Ok;
+  }
+  for (int v = header->version; v < kSchemaVersion; ++v)
+    if (!Exec(db, kMigrations[v], error)) return Abandon(db);
+  std::string stamp = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                      "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
+  if (!Exec(db, stamp.c_str(), error) || !Exec(db, "COMMIT", error)) return Abandon(db);
+  header->applicationId = kApplicationId;
+  header->version = kSchemaVersion;
+  return Outcome::Ok;
 }
 
 bool TableExists(sqlite3* db) {
@@ -384,31 +420,31 @@ bool TableExists(sqlite3* db) {
 }
 
 // Opens an existing file and reads it whole; `db` is left open only on Ok.
+// An empty database (a zero-length file, or one with no tables and no mark)
+// is a fresh save, often another copy of the game's that is being prepared.
 Outcome OpenExisting(const std::string& path, int busyMs, sqlite3** db, std::map<std::string, int>* values,
                      Header* header, std::string* error) {
   *db = OpenFile(path, SQLITE_OPEN_READWRITE, busyMs, error);
   if (!*db) return Outcome::Damaged;
   Outcome outcome = Outcome::Damaged;
-  if (IntegrityOk(*db, error) && ReadHeader(*db, header, error)) {
-    bool ours = header->applicationId == kApplicationId;
-    if (header->applicationId == 0 && header->version != 0) {
-      *error = "it carries a version but not our mark";
-    } else if (!ours && header->applicationId != 0) {
-      *error = "it belongs to another program";
-    } else if (ours && header->version > kSchemaVersion) {
-      // Written by a newer game: read what can be read, write nothing.
-      LoadAll(*db, values, error);
-      outcome = Outcome::Newer;
-    } else if (SchemaIsOurs(*db, error)) {
-      if (sqlite3_db_readonly(*db, "main") == 1) {
-        // An empty read-only file simply has nothing to load.
-        if (!TableExists(*db) || LoadAll(*db, values, error)) outcome = Outcome::ReadOnly;
-      } else if (Prepare(*db, header->version, error) && LoadAll(*db, values, error)) {
-        outcome = Outcome::Ok;
-      }
-    }
+  Kind kind = Kind::Foreign;
+  if (Exec(*db, "BEGIN", error) && IntegrityOk(*db, error)) kind = Inspect(*db, header, error);
+  if (kind == Kind::Foreign) outcome = Abandon(*db);
+  else Exec(*db, "COMMIT", nullptr);
+
+  if (kind == Kind::Newer) {
+    // Written by a newer game: read what can be read, write nothing.
+    LoadAll(*db, values, error);
+    outcome = Outcome::Newer;
+  } else if (kind == Kind::Ours && sqlite3_db_readonly(*db, "main") == 1) {
+    // An empty read-only file simply has nothing to load.
+    if (!TableExists(*db) || LoadAll(*db, values, error)) outcome = Outcome::ReadOnly;
+    else outcome = Failure(*db);
+  } else if (kind == Kind::Ours) {
+    outcome = Prepare(*db, header, error);
+    if (outcome == Outcome::Newer) LoadAll(*db, values, error);  // taken by a newer game meanwhile
+    else if (outcome == Outcome::Ok && !LoadAll(*db, values, error)) outcome = Failure(*db);
   }
-  if (outcome == Outcome::Damaged && IsBusy(*db)) outcome = Outcome::Busy;
   if (outcome != Outcome::Ok) {
     sqlite3_close(*db);
     *db = nullptr;
@@ -470,7 +506,8 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string* rep
 
   std::string why;
   sqlite3* db = OpenFile(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyWaitMs, &why);
-  if (db && !Prepare(db, 0, &why)) {
+  Header fresh;
+  if (db && Prepare(db, &fresh, &why) != Outcome::Ok) {
     sqlite3_close(db);
     db = nullptr;
   }
