@@ -323,7 +323,9 @@ class CommitBetweenReads {
     methods_ = {};
     methods_.iVersion = 1;
     methods_.xClose = [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); };
-    methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); };
+    methods_.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+      return Real(f)->pMethods->xRead(Real(f), b, n, o);
+    };
     methods_.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
       return Real(f)->pMethods->xWrite(Real(f), b, n, o);
     };
@@ -356,8 +358,8 @@ class CommitBetweenReads {
     sqlite3_vfs_unregister(&vfs_);
   }
 
-  // Lets the first copy go on if the other never came to its nth read.
   void WaitUntilHeld() { Await(Phase::Held); }
+  // Lets the first copy go on if the other never came to its nth read.
   void Release() {
     std::unique_lock lock(mutex_);
     if (phase_ == Phase::Held) Advance(Phase::Go);
@@ -369,7 +371,10 @@ class CommitBetweenReads {
     sqlite3_file base;
     CommitBetweenReads* owner;
   };
-  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1); }
+  // The wrapped file lives right behind ours.
+  static sqlite3_file* Real(sqlite3_file* f) {
+    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1);
+  }
   static CommitBetweenReads* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f)->owner; }
 
   static int Open(sqlite3_vfs* vfs, const char* name, sqlite3_file* f, int flags, int* outFlags) {
