@@ -479,8 +479,7 @@ TEST_F(StoreFile, AFileMovedFromUnderTheStoreIsNoLongerWritten) {
     EXPECT_EQ(store->GetInt("Star2"), 1) << "kept for this run";
     store.reset();
     EXPECT_EQ(ReadBytes(aside), before);
-    EXPECT_EQ(fs::exists(path_), replaced);
-    if (replaced) EXPECT_EQ(ReadBytes(path_), newcomer);
+    EXPECT_EQ(fs::exists(path_) ? ReadBytes(path_) : "(none)", replaced ? newcomer : "(none)");
   }
 }
 
