@@ -87,7 +87,6 @@ void SideBySide(size_t n, const Job& job) {
 struct Picture {
   SDL_Texture* tex = nullptr;
   SDL_Rect src{};
-  bool opaque = false;  // every texel solid, in a texture of its own
   // Where its visible texels are, within `src` and a texel wider each way
   // so that blending at the edge sees what it would without the cut; empty
   // when that is all of it.
@@ -111,14 +110,6 @@ SDL_Rect VisibleArea(const RasterView& v) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-bool EverySolid(const RasterView& v) {
-  for (int y = 0; y < v.h; ++y) {
-    auto* row = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(v.pixels) + size_t(y) * v.pitch);
-    for (int x = 0; x < v.w; ++x)
-      if ((row[x] >> 24) != 0xff) return false;
-  }
-  return true;
-}
 
 // Small rasters share a few large textures, and flat quads draw from a
 // white patch of the first: a battle's attackers, their shadows and bars
@@ -166,7 +157,7 @@ class Atlas {
     slots_[{page->tex, slot.x + kPad, slot.y + kPad}] = slot;
     SDL_Rect seen = VisibleArea(v);
     if (seen.w == v.w && seen.h == v.h) seen = {};
-    return {page->tex, {slot.x + kPad, slot.y + kPad, v.w, v.h}, false, seen};
+    return {page->tex, {slot.x + kPad, slot.y + kPad, v.w, v.h}, seen};
   }
 
   bool Owns(SDL_Texture* tex) const {
@@ -278,14 +269,11 @@ class SpriteCache {
     if (auto it = s.rasters.lower_bound(need); it != s.rasters.end() && it->first <= need * kReuse)
       return Use(it->second, frame);
     Picture pic;
-    if (KeptRaster kept(folder_, s.key, need); kept.view().pixels) {
-      pic = Upload(kept.view());
-    } else if (noting_ && s.facts.aspect > 0) {
+    if (noting_ && s.facts.aspect > 0) {
       Note(name, s, need);
       return {};
-    } else {
-      pic = Upload(Rasterise(s, need));
     }
+    pic = Load(s, need);
     if (pic.tex && s.facts.aspect == 0) {
       // A file whose shape its header does not give: known now, check the
       // width covers the height too.
@@ -308,19 +296,28 @@ class SpriteCache {
   }
   Picture White() { return atlas_.White(); }
 
-  // While noting, a sprite that has to be rasterised is noted and left
-  // undrawn; MakeNoted then rasterises all of them side by side. The first
-  // frame of a battle needs some twenty, three of them as large as the
-  // screen.
+  // While noting, a sprite without a texture yet is noted and left undrawn;
+  // MakeNoted then reads or rasterises all of them side by side and uploads
+  // them together. The first frame of a battle needs some twenty, three of
+  // them as large as the screen; and a software renderer asked to change a
+  // texture a list already drew from first finishes drawing that list.
   void Noting(bool on) { noting_ = on; }
   bool HasNoted() const { return !noted_.empty(); }
   void MakeNoted(long frame) {
     // The largest first, so the longest job is not the last to start.
     std::stable_sort(noted_.begin(), noted_.end(), [](const Noted& a, const Noted& b) { return a.width > b.width; });
+    std::vector<std::unique_ptr<KeptRaster>> kept(noted_.size());
     std::vector<SDL_Surface*> made(noted_.size());
-    SideBySide(noted_.size(), [&](size_t i) { made[i] = Rasterise(*noted_[i].source, noted_[i].width); });
-    for (size_t i = 0; i < noted_.size(); ++i)
-      Keep(noted_[i].name, noted_[i].width, *noted_[i].source, Upload(made[i]), frame);
+    SideBySide(noted_.size(), [&](size_t i) {
+      const Noted& n = noted_[i];
+      kept[i] = std::make_unique<KeptRaster>(folder_, n.source->key, n.width);
+      if (!kept[i]->view().pixels) made[i] = Rasterise(*n.source, n.width);
+    });
+    for (size_t i = 0; i < noted_.size(); ++i) {
+      const Noted& n = noted_[i];
+      Picture pic = made[i] ? Upload(made[i]) : Upload(kept[i]->view());
+      Keep(n.name, n.width, *n.source, pic, frame);
+    }
     noted_.clear();
   }
 
@@ -415,7 +412,7 @@ class SpriteCache {
       return {};
     }
     if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    return {tex, {0, 0, v.w, v.h}, EverySolid(v)};
+    return {tex, {0, 0, v.w, v.h}};
   }
 
   void Release(const Picture& pic) {
@@ -631,14 +628,10 @@ class QuadBatch {
     // the nearest texel then looks the same and costs a software renderer
     // a quarter of blending four.
     bool crisp = angle == 0 && std::fabs(float(src->w) - dst.w) <= 1 && std::fabs(float(src->h) - dst.h) <= 1;
-    // A solid picture drawn solid needs no blending, and a renderer skips
-    // whatever it covers.
-    bool solid = pic.opaque && col.a == 255;
     if (pic.tex != tex_ || (!flat && sampling_ != Sampling::Either && (sampling_ == Sampling::Nearest) != crisp) ||
-        solid != solid_ || verts_.size() >= 4 * kMostQuads)
+        verts_.size() >= 4 * kMostQuads)
       Flush();
     tex_ = pic.tex;
-    solid_ = solid;
     if (!flat) sampling_ = crisp ? Sampling::Nearest : Sampling::Linear;
     // Only the part holding visible texels is drawn: most of a small
     // picture's corners are clear, and clear pixels cost as much as any.
@@ -671,7 +664,6 @@ class QuadBatch {
     SDL_SetTextureColorMod(tex_, 255, 255, 255);  // the vertices carry the tint
     SDL_SetTextureAlphaMod(tex_, 255);
     SDL_SetTextureScaleMode(tex_, sampling_ == Sampling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_SetTextureBlendMode(tex_, solid_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderGeometry(r_, tex_, verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     SDL_RenderFlush(r_);
@@ -711,7 +703,6 @@ class QuadBatch {
   SDL_Renderer* r_;
   SDL_Texture* tex_ = nullptr;
   Sampling sampling_ = Sampling::Either;
-  bool solid_ = false;
   float viewW_ = 1e9f, viewH_ = 1e9f;
   std::vector<SDL_Vertex> verts_;
   std::vector<int> indices_;

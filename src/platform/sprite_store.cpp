@@ -135,7 +135,13 @@ KeptRaster::KeptRaster(const std::string& folder, uint64_t key, int width) {
   struct stat st {};
   constexpr size_t kHeader = 4 + 2 * sizeof(int32_t);
   if (::fstat(fd, &st) == 0 && size_t(st.st_size) >= kHeader) {
-    void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+#ifdef MAP_POPULATE
+    // All of it is read at once: one fault in the kernel, not one a page.
+    constexpr int kFlags = MAP_PRIVATE | MAP_POPULATE;
+#else
+    constexpr int kFlags = MAP_PRIVATE;
+#endif
+    void* map = ::mmap(nullptr, size_t(st.st_size), PROT_READ, kFlags, fd, 0);
     if (map != MAP_FAILED) {
       map_ = map;
       size_ = size_t(st.st_size);
