@@ -23,7 +23,10 @@ wait 20
 tap-button PauseGame"
 then="tap-button ConTinue
 run-frames 600"
-printf '%s\nwait 3000\n' "$prefix" > "$work/battle.txt"
+# Paused, a headless hour passes in about two seconds: twenty of them give
+# the kill time to come even on a loaded machine (one 50-minute wait was
+# sometimes over before it came).
+{ printf '%s\n' "$prefix"; for _ in $(seq 20); do echo "wait 3600"; done; } > "$work/battle.txt"
 printf '%s\n' "$then" > "$work/then.txt"
 
 # Journal batches written so far (one a second of play, one per press).
