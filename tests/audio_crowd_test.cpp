@@ -2,7 +2,11 @@
 // lets a few through and drops the pile-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/audio_crowd.h"
+#include "platform/reflect.h"
 
 using namespace eng;
 using Event = RecordingAudioSink::Event;
@@ -14,10 +18,11 @@ struct CrowdedClips : ::testing::Test {
   RecordingAudioSink* heard = nullptr;
   std::unique_ptr<CrowdLimitedAudioSink> sink;
 
-  void SetUp() override {
+  void SetUp() override { Use({}); }
+  void Use(CrowdRules rules) {
     auto recorder = std::make_unique<RecordingAudioSink>();
     heard = recorder.get();
-    sink = std::make_unique<CrowdLimitedAudioSink>(std::move(recorder), [this] { return now; });
+    sink = std::make_unique<CrowdLimitedAudioSink>(std::move(recorder), [this] { return now; }, rules);
   }
   // One-shots of `clip` at the given offsets (seconds from now); how many
   // reached the mixer.
@@ -79,6 +84,41 @@ TEST_F(CrowdedClips, StopMuteAndPauseReachTheMixer) {
   EXPECT_EQ(heard->events[1].kind, Event::Mute);
   EXPECT_TRUE(heard->events[1].muted);
   EXPECT_EQ(heard->events[2].kind, Event::Pause);
+}
+
+// How soon and how many come from the sound designer's file; a broken one
+// names itself and the field.
+TEST_F(CrowdedClips, TheRulesComeFromTheMixingFile) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::temp_directory_path() / ("mixing_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::create_directories(root);
+  auto write = [&](const std::string& json) { std::ofstream(root / "mixing.json") << json; };
+
+  EXPECT_EQ(Heard({0, 0.1}), 2) << "two copies a tenth apart, by default";
+  write(R"({"copies": 1, "window": 0.5, "sameMoment": 0})");
+  Use(ReadCrowdRules(root.string()));
+  now += 10;
+  EXPECT_EQ(Heard({0, 0.1, 0.6}), 2) << "one copy in any half second";
+
+  struct Bad {
+    const char* json;
+    const char* field;
+  };
+  for (const Bad& b : {Bad{"{\"copies\": 0}", "copies"}, Bad{"{\"copies\": 1.5}", "copies"},
+                       Bad{"{\"window\": \"long\"}", "window"}, Bad{"{\"sameMoment\": -1}", "sameMoment"},
+                       Bad{"[1, 2]", "malformed"}}) {
+    write(b.json);
+    try {
+      ReadCrowdRules(root.string());
+      ADD_FAILURE() << b.json << " was accepted";
+    } catch (const LoadError& e) {
+      std::string what = e.what();
+      EXPECT_NE(what.find("assets/mixing.json"), std::string::npos) << what;
+      EXPECT_NE(what.find(b.field), std::string::npos) << what;
+    }
+  }
+  fs::remove_all(root);
+  EXPECT_EQ(ReadCrowdRules(root.string()).copies, CrowdRules{}.copies) << "no file: the defaults";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/code_paths.h"
+#include "platform/audio_crowd.h"
 #include "platform/layer_rules.h"
 #include "platform/world.h"
 
@@ -855,6 +856,7 @@ const AnimController& Assets::Animation(const std::string& name) {
 
 void Assets::ValidateAll(World& world) {
   ReadLayerRules(root_);
+  ReadCrowdRules(root_);
   std::vector<std::string> templates, anims;
   if (IsFolder(root_ + "/templates"))
     for (auto& e : fs::recursive_directory_iterator(root_ + "/templates"))

@@ -1,9 +1,49 @@
 #include "platform/audio_crowd.h"
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/reflect.h"
+
 namespace eng {
 
-CrowdLimitedAudioSink::CrowdLimitedAudioSink(std::unique_ptr<AudioSink> inner, Clock now)
-    : inner_(std::move(inner)), now_(std::move(now)) {}
+namespace {
+constexpr const char* kShown = "assets/mixing.json";
+
+// The number in `field`, which must lie in [lo, hi]; the default when absent.
+double Read(const nlohmann::json& j, const char* field, double lo, double hi, double fallback) {
+  if (!j.contains(field)) return fallback;
+  const nlohmann::json& v = j[field];
+  if (!v.is_number() || v.get<double>() < lo || v.get<double>() > hi) {
+    std::ostringstream what;
+    what << kShown << ": " << field << ": expected a number from " << lo << " to " << hi;
+    throw LoadError(what.str());
+  }
+  return v.get<double>();
+}
+}  // namespace
+
+CrowdRules ReadCrowdRules(const std::string& assetsRoot) {
+  CrowdRules rules;
+  std::string file = assetsRoot + "/mixing.json";
+  if (!std::filesystem::exists(file)) return rules;
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) throw LoadError(std::string(kShown) + ": malformed JSON");
+  rules.sameMoment = Read(j, "sameMoment", 0, 1, rules.sameMoment);
+  rules.window = Read(j, "window", 0.01, 10, rules.window);
+  double copies = Read(j, "copies", 1, 64, rules.copies);
+  if (copies != double(int(copies))) throw LoadError(std::string(kShown) + ": copies: expected a whole number");
+  rules.copies = int(copies);
+  return rules;
+}
+
+CrowdLimitedAudioSink::CrowdLimitedAudioSink(std::unique_ptr<AudioSink> inner, Clock now, CrowdRules rules)
+    : inner_(std::move(inner)), now_(std::move(now)), rules_(rules) {}
 
 void CrowdLimitedAudioSink::Play(uint64_t source, const std::string& clip, bool loop, bool muted, float volume) {
   inner_->Play(source, clip, loop, muted, volume);
@@ -14,9 +54,9 @@ void CrowdLimitedAudioSink::OneShot(uint64_t source, const std::string& clip, bo
   if (muted) return inner_->OneShot(source, clip, muted, volume);
   const double t = now_();
   std::deque<double>& starts = starts_[clip];
-  while (!starts.empty() && t - starts.front() >= kCrowdWindow) starts.pop_front();
-  if (!starts.empty() && t - starts.back() < kSameMoment) return;
-  if (int(starts.size()) >= kCopies) return;
+  while (!starts.empty() && t - starts.front() >= rules_.window) starts.pop_front();
+  if (!starts.empty() && t - starts.back() < rules_.sameMoment) return;
+  if (int(starts.size()) >= rules_.copies) return;
   starts.push_back(t);
   inner_->OneShot(source, clip, muted, volume);
 }

@@ -895,9 +895,15 @@ void SdlBackend::OpenAudio() {
   audio_ = OpenMixerAudio(assets_.root() + "/sounds", &report);
   if (!report.empty()) Log("%s", report.c_str());
   if (!audio_) audio_ = std::make_unique<SilentAudioSink>();
-  audio_ = std::make_unique<CrowdLimitedAudioSink>(std::move(audio_), [] {
-    return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
-  });
+  CrowdRules rules;
+  try {
+    rules = ReadCrowdRules(assets_.root());
+  } catch (const LoadError& e) {
+    Log("%s; sound goes on with the usual limits.", e.what());  // a broken mix is no reason to stop
+  }
+  audio_ = std::make_unique<CrowdLimitedAudioSink>(
+      std::move(audio_), [] { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); },
+      rules);
 }
 
 // ---- pointer and time
