@@ -1,11 +1,9 @@
 #include "platform/audio_crowd.h"
 
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/reflect.h"
+#include "platform/settings_file.h"
 
 namespace eng {
 
@@ -27,13 +25,9 @@ double Read(const nlohmann::json& j, const char* field, double lo, double hi, do
 
 CrowdRules ReadCrowdRules(const std::string& assetsRoot) {
   CrowdRules rules;
-  std::string file = assetsRoot + "/mixing.json";
-  if (!std::filesystem::exists(file)) return rules;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) throw LoadError(std::string(kShown) + ": malformed JSON");
+  std::optional<nlohmann::json> file = ReadSettingsFile(assetsRoot, "mixing.json");
+  if (!file) return rules;
+  const nlohmann::json& j = *file;
   rules.sameMoment = Read(j, "sameMoment", 0, 1, rules.sameMoment);
   rules.window = Read(j, "window", 0.01, 10, rules.window);
   double copies = Read(j, "copies", 1, 64, rules.copies);

@@ -1,12 +1,9 @@
 #include "platform/layer_rules.h"
 
-#include <filesystem>
-#include <fstream>
 #include <map>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/reflect.h"
+#include "platform/settings_file.h"
 
 namespace eng {
 
@@ -21,13 +18,9 @@ constexpr int kLayerCount = 32;
 
 LayerRules ReadLayerRules(const std::string& assetsRoot) {
   LayerRules rules;
-  std::string file = assetsRoot + "/physics.json";
-  if (!std::filesystem::exists(file)) return rules;
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-  if (j.is_discarded() || !j.is_object()) throw LoadError(std::string(kShown) + ": malformed JSON");
+  std::optional<nlohmann::json> file = ReadSettingsFile(assetsRoot, "physics.json");
+  if (!file) return rules;
+  nlohmann::json& j = *file;
   if (!j.contains("layers") || !j["layers"].is_object()) Fail("layers", "expected an object of layer names and numbers");
   std::map<std::string, int> byName;
   for (auto& [name, number] : j["layers"].items()) {
